@@ -1,0 +1,36 @@
+// Entry point: picks the window system, builds the platform services and starts Duskwell.
+#include "app/App.h"
+#include "app/startup.h"
+#include "buildinfo.h"
+#include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtKeyboard.h"
+#include "platform/qt/QtScreens.h"
+#include "platform/qt/overlayFactory.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    using namespace duskwell;
+
+    if (const auto forced = forcedQtPlatform(std::getenv("WAYLAND_DISPLAY"),
+                                             std::getenv("DISPLAY"), std::getenv("QT_QPA_PLATFORM")))
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*forced));
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Duskwell"));
+    QApplication::setApplicationVersion(QString::fromLatin1(build::kShortVersion));
+    // The panel's close path ends the program, after saving; no other window does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::QtScreens screens;
+    platform::QtDialogs dialogs;
+    platform::QtKeyboard keyboard;
+    platform::QtBrowser browser;
+    App app({&screens, platform::overlayFactory(), &dialogs, &keyboard, &browser});
+    app.start();
+    return QApplication::exec();
+}

@@ -1,0 +1,92 @@
+// The control panel: on/off switch, tint menu, darkness slider and custom-tint swatch.
+#pragma once
+
+#include "app/state.h"
+#include "platform/Platform.h"
+
+#include <QFrame>
+#include <QMainWindow>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSlider;
+
+namespace duskwell {
+
+// The custom-tint swatch: a filled square with a one-pixel black border that reports clicks.
+class Swatch : public QFrame {
+    Q_OBJECT
+public:
+    explicit Swatch(QWidget* parent = nullptr);
+    void setFillColor(Color colour);
+    Color fillColor() const { return m_fill; }
+
+signals:
+    void mouseDown();
+    void mouseUp();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Color m_fill = RGB(255, 255, 255);
+    bool m_pressed = false;
+};
+
+class Window1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // savePrefs runs once, when the panel closes, before the program quits.
+    Window1(Module1& module1, PrefModule& prefModule, const platform::Platform& platform,
+            std::function<void()> savePrefs, QWidget* parent = nullptr);
+
+    // The controls, in the order of their creation.
+    QComboBox* TintColor = nullptr;
+    QSlider* DarknessSlider = nullptr;
+    QCheckBox* Checkbox1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    Swatch* Sample = nullptr;
+    QLabel* StaticText4 = nullptr;
+
+signals:
+    // The panel came back from being minimised.
+    void restored();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void TintColor_Open();
+    void TintColor_Change();
+    void DarknessSlider_Open();
+    void DarknessSlider_ValueChanged();
+    void Checkbox1_Open();
+    void Checkbox1_Action();
+    void Sample_Open();
+    bool Sample_MouseDown();
+    void Sample_MouseUp();
+    void Event_Open();
+    void Event_Moved();
+    void Event_Close();
+    void Event_Restore();
+
+    void showAndDraw();
+    void applySwitch();
+
+    Module1& m_module1;
+    PrefModule& m_prefModule;
+    const platform::Platform& m_platform;
+    std::function<void()> m_savePrefs;
+    bool m_closed = false;
+};
+
+} // namespace duskwell

@@ -1,0 +1,40 @@
+// The borderless, click-through, always-on-top overlay that carries the tint layer.
+#pragma once
+
+namespace duskwell::platform {
+
+struct OverlayRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+inline OverlayRect MakeRect(double left, double top, double width, double height)
+{
+    return {left, top, width, height};
+}
+
+// The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;
+// an implementation may ignore a rectangle that does not cover the whole overlay.
+class OverlayWindow {
+public:
+    virtual ~OverlayWindow() = default;
+    /// Makes the window with these bounds in global screen pixels; 0 on success, else non-zero.
+    virtual int Create(int left, int top, int width, int height) = 0;
+    /// Shows the overlay; harmless when no window was made.
+    virtual void Show() = 0;
+    /// Hides the overlay without clearing it; harmless when no window was made.
+    virtual void Hide() = 0;
+    /// The overlay's width as created (0 without a window).
+    virtual int Width() const = 0;
+    /// The overlay's height as created (0 without a window).
+    virtual int Height() const = 0;
+    /// Makes the rectangle fully transparent.
+    virtual void ClearRect(const OverlayRect& rect) = 0;
+    /// Sets the fill colour; components and alpha from 0 to 1.
+    virtual void SetRGBFillColor(double red, double green, double blue, double alpha) = 0;
+    /// Paints the rectangle with the fill colour at its alpha, over what is there.
+    virtual void FillRect(const OverlayRect& rect) = 0;
+    /// Puts what was drawn since the last flush on the screen.
+    virtual void Flush() = 0;
+};
+
+} // namespace duskwell::platform

@@ -1,0 +1,47 @@
+// Tint arithmetic: which colour a tint name stands for, and the fill colour it is drawn with.
+#include "tint/tint.h"
+
+namespace duskwell {
+
+namespace {
+
+char lowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+} // namespace
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> tintIndex(std::string_view name)
+{
+    for (std::size_t i = 0; i < kTintNames.size(); ++i) {
+        if (equalsIgnoreCase(name, kTintNames[i]))
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<Color> tintColor(std::string_view menuText, Color customColor)
+{
+    static constexpr std::array<Color, 4> kFixed = {RGB(127, 127, 127), RGB(0, 0, 127),
+                                                    RGB(127, 127, 0), RGB(127, 0, 0)};
+    const auto index = tintIndex(menuText);
+    if (!index)
+        return std::nullopt;
+    return *index < static_cast<int>(kFixed.size()) ? kFixed[*index] : customColor;
+}
+
+FillColor fillColor(Color c, int darkness)
+{
+    return {redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0, darkness / 255.0};
+}
+
+} // namespace duskwell

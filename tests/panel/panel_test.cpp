@@ -1,0 +1,225 @@
+// The control panel's handlers and the start-up sequence, against a recording overlay.
+#include "app/App.h"
+#include "panel/Window1.h"
+#include "support/TestPlatform.h"
+#include "tint/TintLayer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace duskwell;
+
+namespace {
+
+// The panel opened over an overlay made from the given settings, as start-up does.
+struct PanelFixture {
+    test::TestPlatform doubles;
+    platform::Platform platform = doubles.platform();
+    Module1 module1;
+    PrefModule prefs;
+    std::unique_ptr<Window1> panel;
+    int saves = 0;
+
+    void open()
+    {
+        module1.c = RGB(127, 0, 0);
+        module1.UserScreenWidth = 1440;
+        module1.UserScreenHeight = 990;
+        CreateWindow(module1, platform);
+        panel = std::make_unique<Window1>(module1, prefs, platform, [this] { ++saves; });
+    }
+    void clickSwitch() { QTest::mouseClick(panel->Checkbox1, Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST(Startup, DefaultsPaintGrayAtOneThirdAndOpenThePanelAt70And10)
+{
+    test::TestPlatform doubles;
+    App app(doubles.platform());
+    app.start();
+    Window1* panel = app.window1();
+
+    EXPECT_EQ(panel->windowTitle(), "Duskwell");
+    EXPECT_EQ(panel->centralWidget()->size(), QSize(300, 115));
+    EXPECT_EQ(panel->TintColor->currentText(), "Gray");
+    EXPECT_EQ(panel->DarknessSlider->value(), 85);
+    EXPECT_TRUE(panel->Checkbox1->isChecked());
+    EXPECT_EQ(panel->Sample->fillColor(), RGB(125, 125, 93));
+    EXPECT_EQ(panel->pos(), QPoint(10, 70));
+
+    EXPECT_EQ(app.module1().UserScreenWidth, 1440);
+    EXPECT_EQ(app.module1().UserScreenHeight, 990);
+    EXPECT_EQ(doubles.overlay.createCalls, 1);
+    EXPECT_EQ((std::array{doubles.overlay.left, doubles.overlay.top, doubles.overlay.width,
+                          doubles.overlay.height}),
+              (std::array{-1440, -990, 4320, 2970}));
+    EXPECT_TRUE(doubles.overlay.visible);
+    EXPECT_DOUBLE_EQ(doubles.overlay.red, 127 / 255.0);
+    EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 85 / 255.0);
+    EXPECT_EQ(app.module1().c, RGB(127, 127, 127));
+    EXPECT_EQ(app.prefModule().Glasses, "On");
+    // Filling the menu and setting the slider draw nothing: only the switch's opening does.
+    EXPECT_EQ(doubles.overlay.fills, 1);
+    EXPECT_TRUE(doubles.dialogs.messages.empty());
+}
+
+TEST(Panel, OpensOnSavedTintAndDarknessWithTheSwitchAlwaysOn)
+{
+    PanelFixture f;
+    f.prefs = {"Blue", 100, "Off", 200, 300, {}};
+    f.open();
+
+    EXPECT_EQ(f.panel->TintColor->currentText(), "Blue");
+    EXPECT_EQ(f.panel->DarknessSlider->value(), 100);
+    EXPECT_TRUE(f.panel->Checkbox1->isChecked());
+    EXPECT_EQ(f.prefs.Glasses, "On");
+    EXPECT_EQ(f.prefs.MyTint, "Blue");
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.blue, 127 / 255.0);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.red, 0);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 100 / 255.0);
+    EXPECT_EQ(f.panel->pos(), QPoint(300, 200));
+}
+
+TEST(Panel, UnknownSavedTintSelectsNoRowAndDrawsTheStartColour)
+{
+    PanelFixture f;
+    f.prefs = {"Mauve", 85, "On", 70, 10, {}};
+    f.open();
+
+    EXPECT_EQ(f.panel->TintColor->currentIndex(), -1);
+    EXPECT_EQ(f.prefs.MyTint, "Mauve");
+    EXPECT_EQ(f.module1.c, RGB(127, 0, 0));
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.red, 127 / 255.0);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.green, 0);
+}
+
+TEST(Panel, ChangesWhileSwitchedOffShowAtTheNextSwitchingOn)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.open();
+
+    f.clickSwitch();
+    EXPECT_FALSE(f.doubles.overlay.visible);
+    EXPECT_EQ(f.prefs.Glasses, "Off");
+    const int fillsWhileOff = f.doubles.overlay.fills;
+
+    f.panel->DarknessSlider->setValue(60);
+    f.panel->TintColor->setCurrentIndex(2);
+    EXPECT_EQ(f.prefs.Darkness, 60);
+    EXPECT_EQ(f.prefs.MyTint, "Yellow");
+    EXPECT_EQ(f.doubles.overlay.fills, fillsWhileOff);
+    EXPECT_FALSE(f.doubles.overlay.visible);
+
+    f.clickSwitch();
+    EXPECT_TRUE(f.doubles.overlay.visible);
+    EXPECT_EQ(f.prefs.Glasses, "On");
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.red, 127 / 255.0);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.green, 127 / 255.0);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.blue, 0);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 60 / 255.0);
+}
+
+TEST(Panel, SliderRedrawsOnEveryStepWithAClearedLayer)
+{
+    PanelFixture f;
+    f.prefs = {"Pink", 85, "On", 70, 10, {}};
+    f.open();
+    f.doubles.overlay.calls.clear();
+
+    f.panel->DarknessSlider->setFocus();
+    QTest::keyClick(f.panel->DarknessSlider, Qt::Key_Right);
+    QTest::keyClick(f.panel->DarknessSlider, Qt::Key_PageUp);
+
+    EXPECT_EQ(f.prefs.Darkness, 96);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 96 / 255.0);
+    const std::vector<std::string> oneStep = {"Show", "Clear", "Fill", "Flush"};
+    std::vector<std::string> twoSteps = oneStep;
+    twoSteps.insert(twoSteps.end(), oneStep.begin(), oneStep.end());
+    EXPECT_EQ(f.doubles.overlay.calls, twoSteps);
+}
+
+TEST(Swatch, ShiftClickRestoresTheDefaultCustomTintWithoutThePicker)
+{
+    PanelFixture f;
+    f.prefs = {"My Tint", 85, "On", 70, 10, {}};
+    f.module1.c1 = RGB(10, 20, 30);
+    f.open();
+    const int fills = f.doubles.overlay.fills;
+
+    f.doubles.keyboard.shift = true;
+    QTest::mouseClick(f.panel->Sample, Qt::LeftButton);
+
+    EXPECT_EQ(f.module1.c1, RGB(125, 125, 93));
+    EXPECT_EQ(f.panel->Sample->fillColor(), RGB(125, 125, 93));
+    EXPECT_TRUE(f.doubles.dialogs.colorPrompts.empty());
+    EXPECT_EQ(f.doubles.overlay.fills, fills); // the layer changes only at the next drawing
+}
+
+TEST(Swatch, PickerChoiceIsKeptAndACancelChangesNothing)
+{
+    PanelFixture f;
+    f.prefs = {"My Tint", 85, "On", 70, 10, {}};
+    f.module1.c1 = RGB(10, 20, 30);
+    f.open();
+
+    QTest::mouseClick(f.panel->Sample, Qt::LeftButton); // cancelled
+    EXPECT_EQ(f.module1.c1, RGB(10, 20, 30));
+    EXPECT_EQ(f.doubles.dialogs.colorPrompts, std::vector<std::string>{"Select a Color"});
+
+    f.doubles.dialogs.pickedColor = RGB(200, 100, 50);
+    QTest::mouseClick(f.panel->Sample, Qt::LeftButton);
+    EXPECT_EQ(f.module1.c1, RGB(200, 100, 50));
+    EXPECT_EQ(f.panel->Sample->fillColor(), RGB(200, 100, 50));
+
+    f.panel->DarknessSlider->setValue(90); // the next drawing uses the new colour
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.red, 200 / 255.0);
+}
+
+TEST(Startup, FailedOverlayIsReportedOnceAndThePanelStillWorks)
+{
+    test::TestPlatform doubles;
+    doubles.overlay.createResult = 1;
+    App app(doubles.platform());
+    app.start();
+
+    EXPECT_EQ(doubles.dialogs.messages, std::vector<std::string>{"Can't create overlay window!"});
+    ASSERT_NE(app.window1(), nullptr);
+    app.window1()->DarknessSlider->setValue(100);
+    EXPECT_EQ(app.prefModule().Darkness, 100);
+}
+
+TEST(Startup, ThreeDisplaysMakeNoOverlayWindowAndNoMessage)
+{
+    test::TestPlatform doubles;
+    const platform::Display d{0, 0, 800, 600, 0, 0, 800, 600};
+    doubles.screens.list = {d, d, d};
+    App app(doubles.platform());
+    app.start();
+
+    EXPECT_EQ(doubles.overlay.createCalls, 0);
+    EXPECT_TRUE(doubles.dialogs.messages.empty());
+    app.window1()->TintColor->setCurrentIndex(1);
+    EXPECT_EQ(app.prefModule().MyTint, "Blue");
+}
+
+TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.open();
+    f.panel->show();
+    f.panel->move(123, 45);
+    EXPECT_EQ(f.prefs.Window1Left, 123);
+    EXPECT_EQ(f.prefs.Window1Top, 45);
+
+    f.panel->close();
+    f.panel->close();
+    EXPECT_EQ(f.saves, 1);
+}

@@ -1,0 +1,70 @@
+// An overlay double that records what the program asks of it.
+#pragma once
+
+#include "platform/OverlayWindow.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace duskwell::test {
+
+struct OverlayLog {
+    int createCalls = 0;
+    int createResult = 0;   // what Create answers
+    int left = 0, top = 0, width = 0, height = 0;
+    bool visible = false;
+    std::vector<std::string> calls; // "Create", "Show", "Hide", "Clear", "Fill", "Flush"
+    double red = -1, green = -1, blue = -1, alpha = -1; // last fill colour
+    int fills = 0;
+};
+
+class RecordingOverlay : public platform::OverlayWindow {
+public:
+    explicit RecordingOverlay(OverlayLog& log) : m_log(log) {}
+    int Create(int left, int top, int width, int height) override
+    {
+        m_log.calls.push_back("Create");
+        ++m_log.createCalls;
+        m_log.left = left;
+        m_log.top = top;
+        m_log.width = width;
+        m_log.height = height;
+        m_created = m_log.createResult == 0;
+        return m_log.createResult;
+    }
+    void Show() override
+    {
+        m_log.calls.push_back("Show");
+        m_log.visible = true;
+    }
+    void Hide() override
+    {
+        m_log.calls.push_back("Hide");
+        m_log.visible = false;
+    }
+    int Width() const override { return m_created ? m_log.width : 0; }
+    int Height() const override { return m_created ? m_log.height : 0; }
+    void ClearRect(const platform::OverlayRect&) override { m_log.calls.push_back("Clear"); }
+    void SetRGBFillColor(double r, double g, double b, double a) override
+    {
+        m_fill = {r, g, b, a};
+    }
+    void FillRect(const platform::OverlayRect&) override
+    {
+        m_log.calls.push_back("Fill");
+        ++m_log.fills;
+        m_log.red = m_fill[0];
+        m_log.green = m_fill[1];
+        m_log.blue = m_fill[2];
+        m_log.alpha = m_fill[3];
+    }
+    void Flush() override { m_log.calls.push_back("Flush"); }
+
+private:
+    OverlayLog& m_log;
+    bool m_created = false;
+    std::array<double, 4> m_fill{};
+};
+
+} // namespace duskwell::test

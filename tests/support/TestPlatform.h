@@ -1,0 +1,86 @@
+// Scripted screens, dialogs, keyboard and browser, and a recording overlay, bundled as a platform.
+#pragma once
+
+#include "platform/Browser.h"
+#include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "support/RecordingOverlay.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duskwell::test {
+
+class FakeScreens : public platform::Screens {
+public:
+    std::vector<platform::Display> list{{0, 0, 1440, 900, 0, 0, 1440, 900}};
+    std::vector<platform::Display> displays() const override { return list; }
+};
+
+class ScriptedDialogs : public platform::Dialogs {
+public:
+    std::vector<std::string> messages;
+    int beeps = 0;
+    std::vector<std::string> colorPrompts;
+    std::optional<Color> pickedColor; // nothing: the picker is cancelled
+    std::vector<platform::QuestionDialog> questions;
+    std::deque<platform::QuestionAnswer> answers; // empty: Cancel
+
+    void message(const std::string& text) override { messages.push_back(text); }
+    void beep() override { ++beeps; }
+    bool selectColor(Color& colour, const std::string& prompt) override
+    {
+        colorPrompts.push_back(prompt);
+        if (!pickedColor)
+            return false;
+        colour = *pickedColor;
+        return true;
+    }
+    platform::QuestionAnswer ask(const platform::QuestionDialog& question) override
+    {
+        questions.push_back(question);
+        if (answers.empty())
+            return platform::QuestionAnswer::Cancel;
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class FakeKeyboard : public platform::Keyboard {
+public:
+    bool shift = false;
+    bool isShiftDown() const override { return shift; }
+};
+
+class RecordingBrowser : public platform::Browser {
+public:
+    std::vector<std::string> opened;
+    void openUrl(const std::string& url) override { opened.push_back(url); }
+};
+
+// Owns the doubles; platform() hands them out as the program expects them.
+struct TestPlatform {
+    FakeScreens screens;
+    ScriptedDialogs dialogs;
+    FakeKeyboard keyboard;
+    RecordingBrowser browser;
+    OverlayLog overlay;
+
+    platform::Platform platform()
+    {
+        platform::Platform p;
+        p.screens = &screens;
+        p.makeOverlay = [this] { return std::make_unique<RecordingOverlay>(overlay); };
+        p.dialogs = &dialogs;
+        p.keyboard = &keyboard;
+        p.browser = &browser;
+        return p;
+    }
+};
+
+} // namespace duskwell::test
