@@ -25,6 +25,11 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align, QRect 
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     QFont font = label->font();
     font.setBold(true);
+    // The layout was drawn for a compact system font; a wider desktop font would clip the text,
+    // so it shrinks a little until the label holds it.
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > geometry.width() &&
+           font.pointSizeF() > 7)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
     label->setFont(font);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
