@@ -1,0 +1,41 @@
+// Reads the update manifest as plain text and compares its version with the program's own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace duskwell {
+
+// The manifest's place on the maker's site; the host comes from the build.
+inline constexpr std::string_view kManifestPath = "/Updates/duskwell.xml";
+
+// The site's address followed by the manifest's path.
+std::string manifestUrl(std::string_view siteUrl);
+
+// "<" + name + ">".
+std::string startTag(std::string_view name);
+// "</" + name + ">".
+std::string endTag(std::string_view name);
+
+// The text between the first opening tag of the element and the first closing tag after it,
+// character for character; nothing when either tag is missing. Tags are matched exactly (XML
+// names are case-sensitive) and an opening tag with attributes is not the element's tag.
+std::optional<std::string> elementValue(std::string_view page, std::string_view name);
+
+// elementValue, with the empty text for a missing element or a missing closing tag.
+std::string returnValue(std::string_view page, std::string_view name);
+
+// The number a version field begins with, after leading blanks and an optional sign, read as
+// decimal digits up to the first other character; 0 when the field begins with no number.
+// Independent of the locale; numbers too large to matter are held at a ceiling, never overflow.
+double versionFieldValue(std::string_view field);
+
+// True when the first three dot-separated fields equal major, minor and bug (missing fields read
+// as 0, later fields are ignored). Equality only: a lower published version is "not current".
+bool isCurrentVersion(std::string_view version, int major, int minor, int bug);
+
+// True when the manifest's "Free" value is "Yes", ignoring letter case and nothing else.
+bool isFreeUpgrade(std::string_view freeValue);
+
+} // namespace duskwell

@@ -1,0 +1,94 @@
+// The version window: shows the program's version and starts the update check.
+#include "update/selfTest.h"
+
+#include "buildinfo.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace duskwell {
+
+namespace {
+
+QPointer<selfTest> s_instance;
+
+QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+selfTest* selfTest::showInstance(const platform::Platform& platform,
+                                 const UpdateCheckSettings& settings)
+{
+    if (!s_instance)
+        s_instance = new selfTest(platform, settings);
+    s_instance->show();
+    s_instance->raise();
+    s_instance->activateWindow();
+    return s_instance;
+}
+
+selfTest* selfTest::instance() { return s_instance; }
+
+void selfTest::closeInstance()
+{
+    if (s_instance)
+        s_instance->close();
+}
+
+selfTest::selfTest(const platform::Platform& platform, const UpdateCheckSettings& settings)
+    : m_platform(platform), m_settings(settings)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Self Test");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(212, 103);
+
+    StaticText1 = new QLabel("Version:", this);
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setFont(boldFont(StaticText1->font()));
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StaticText1->setGeometry(38, 19, 67, 20);
+
+    StaticText2 = new QLabel("1.1.0 Intel", this);
+    StaticText2->setTextFormat(Qt::PlainText);
+    StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StaticText2->setGeometry(106, 19, 69, 20);
+    StaticText2_Open();
+
+    PushButton1 = new QPushButton("Check for Updates", this);
+    PushButton1->setFont(boldFont(PushButton1->font()));
+    PushButton1->setGeometry(28, 61, 157, 22);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+}
+
+// Escape closes the window like its close box; a closed version window is gone.
+void selfTest::reject() { close(); }
+
+// QDialog's own handler would route through reject(), which closes: accept here instead.
+void selfTest::closeEvent(QCloseEvent* event) { QWidget::closeEvent(event); }
+
+void selfTest::StaticText2_Open() { StaticText2->setText(build::kLongVersion); }
+
+void selfTest::PushButton1_Action()
+{
+    // Opening the update window closes this one, so nothing of this object is used afterwards
+    // except through the guard.
+    QPointer<selfTest> self(this);
+    const platform::Platform platform = m_platform;
+    const UpdateCheckSettings settings = m_settings;
+    QPointer<updateWindow> check = updateWindow::get(platform, settings);
+    if (check)
+        check->showModal();
+    if (self)
+        self->close();
+}
+
+} // namespace duskwell

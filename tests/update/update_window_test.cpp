@@ -1,0 +1,354 @@
+// The update check against a local HTTP server, with the dialogs answered and the browser recorded.
+#include "buildinfo.h"
+#include "platform/qt/QtDialogs.h"
+#include "support/TestPlatform.h"
+#include "update/TinyHttpServer.h"
+#include "update/selfTest.h"
+#include "update/updateWindow.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace duskwell;
+using platform::QuestionAnswer;
+
+namespace {
+
+const QByteArray kManifest120Free = "<CurrentVersion>1.2.0</CurrentVersion>"
+                                    "<Description>Fixes and improvements.</Description>"
+                                    "<Free>Yes</Free>";
+
+std::string errorText(int code)
+{
+    return "There was a communication error with the website. Please try again later. (Code: " +
+           std::to_string(code) + ")";
+}
+
+// Spins the event loop until done() holds; false if it never does within a generous bound.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer bound(20000);
+    while (!done()) {
+        if (bound.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Scripted dialogs that also note what the update window showed when each message appeared.
+class WatchingDialogs : public test::ScriptedDialogs {
+public:
+    std::vector<std::string> labelAtMessage;
+    std::vector<bool> barVisibleAtMessage;
+
+    void message(const std::string& text) override
+    {
+        if (updateWindow* window = updateWindow::instance()) {
+            labelAtMessage.push_back(window->StaticText1->text().toStdString());
+            barVisibleAtMessage.push_back(window->ProgressBar1->isVisible());
+        }
+        ScriptedDialogs::message(text);
+    }
+};
+
+class UpdateCheck : public ::testing::Test {
+protected:
+    test::TestPlatform doubles;
+    WatchingDialogs dialogs;
+    platform::Platform platform = [this] {
+        platform::Platform p = doubles.platform();
+        p.dialogs = &dialogs;
+        return p;
+    }();
+    test::TinyHttpServer server;
+    QPointer<updateWindow> window;
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        waitFor([this] { return window.isNull(); });
+    }
+
+    void check(UpdateCheckSettings settings)
+    {
+        window = updateWindow::get(platform, settings);
+        window->present();
+    }
+    void checkServer() { check({server.url(), std::chrono::seconds(30)}); }
+    void serve(const QByteArray& raw)
+    {
+        server.respond = [raw](const QByteArray&) { return raw; };
+    }
+    bool closes() { return waitFor([this] { return window.isNull(); }); }
+};
+
+} // namespace
+
+TEST_F(UpdateCheck, CurrentVersionChangesTheLabelThenSaysSoAndCloses)
+{
+    serve(server.answer(200, "<CurrentVersion>1.1.0</CurrentVersion><Free>No</Free>"));
+    checkServer();
+
+    ASSERT_TRUE(closes());
+    EXPECT_EQ(server.requestLines, QList<QByteArray>{"GET /Updates/duskwell.xml HTTP/1.1"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{
+                                    "You are using the current version. No update is available."});
+    EXPECT_EQ(dialogs.labelAtMessage, std::vector<std::string>{"This version is current."});
+    EXPECT_EQ(dialogs.barVisibleAtMessage, std::vector<bool>{false});
+    EXPECT_EQ(dialogs.beeps, 0);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(doubles.browser.opened.empty());
+}
+
+TEST_F(UpdateCheck, NewerOrOtherVersionIsOfferedAndTheAnswerIsActedOn)
+{
+    const std::string freeMessage =
+        "Version 1.2.0 is now available. (You are using version 1.1.0.) This is a free upgrade. "
+        "Would you like to automatically download this update (using your web browser)?";
+    const std::string paidMessage =
+        "Version 2.0.0 is now available. (You are using version 1.1.0.) This is a paid upgrade. "
+        "Would you like to automatically download the trial version (using your web browser)?";
+    struct Row {
+        const char* name;
+        QByteArray manifest;
+        QuestionAnswer answer;
+        std::string message;
+        std::string explanation;
+        std::vector<std::string> opened;
+        bool staysOpen;
+    };
+    const std::vector<Row> rows = {
+        {"free upgrade, download chosen", kManifest120Free, QuestionAnswer::Action, freeMessage,
+         "Fixes and improvements.", {build::kDownloadUrl}, false},
+        {"paid upgrade, cancelled",
+         "<Free>No</Free><Description>Trial.</Description><CurrentVersion>2.0.0</CurrentVersion>",
+         QuestionAnswer::Cancel, paidMessage, "Trial.", {}, false},
+        {"lower version, web site chosen", "<CurrentVersion>1.0.9</CurrentVersion><Free>yes</Free>",
+         QuestionAnswer::Alternate,
+         "Version 1.0.9 is now available. (You are using version 1.1.0.) This is a free upgrade. "
+         "Would you like to automatically download this update (using your web browser)?",
+         "", {build::kSiteUrl}, true},
+        {"markup and links in the manifest are passed as they are",
+         "<CurrentVersion><i>9</i></CurrentVersion><Description>\n<b>Big</b> &amp; "
+         "<a href=\"http://evil.example/x.exe\">get it</a>\n</Description>",
+         QuestionAnswer::Action,
+         "Version <i>9</i> is now available. (You are using version 1.1.0.) This is a paid "
+         "upgrade. Would you like to automatically download the trial version (using your web "
+         "browser)?",
+         "\n<b>Big</b> &amp; <a href=\"http://evil.example/x.exe\">get it</a>\n",
+         {build::kDownloadUrl}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.questions.clear();
+        dialogs.answers = {row.answer};
+        doubles.browser.opened.clear();
+        serve(server.answer(200, row.manifest));
+        checkServer();
+
+        ASSERT_TRUE(waitFor([this] { return !dialogs.questions.empty(); }));
+        const platform::QuestionDialog& prompt = dialogs.questions.front();
+        EXPECT_EQ(prompt.title, "New version available!");
+        EXPECT_EQ(prompt.message, row.message);
+        EXPECT_EQ(prompt.explanation, row.explanation);
+        EXPECT_EQ(prompt.alternateCaption, "Go to Website");
+        if (row.staysOpen) {
+            QTest::qWait(20);
+            ASSERT_FALSE(window.isNull());
+            EXPECT_EQ(window->StaticText1->text(), "Checking for updates...");
+            EXPECT_FALSE(window->ProgressBar1->isVisible());
+            QTest::mouseClick(window->PushButton1, Qt::LeftButton);
+        }
+        ASSERT_TRUE(closes());
+        EXPECT_EQ(doubles.browser.opened, row.opened);
+        EXPECT_EQ(dialogs.questions.size(), 1u);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.beeps, 0);
+}
+
+TEST_F(UpdateCheck, EmptyBodyClosesSilently)
+{
+    serve(server.answer(200, ""));
+    checkServer();
+
+    ASSERT_TRUE(closes());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(dialogs.beeps, 0);
+}
+
+TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
+{
+    const QByteArray oversize(1024 * 1024 + 1, 'x');
+    quint16 closedPort = 0;
+    {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost);
+        closedPort = gone.serverPort();
+    }
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        QUrl url;
+        std::chrono::milliseconds deadline;
+        int code;
+    };
+    const auto at = [this](const QByteArray& raw) { return [this, raw] { serve(raw); }; };
+    const QUrl manifest = server.url();
+    const std::chrono::milliseconds patient = std::chrono::seconds(30);
+    const std::vector<Row> rows = {
+        // The server answers, but not with a manifest.
+        {"not found", at(server.answer(404, "<html>Not Found</html>")), manifest, patient, 404},
+        {"server error carrying a manifest", at(server.answer(500, kManifest120Free)), manifest,
+         patient, 500},
+        {"page without a version", at(server.answer(200, "<html>Welcome</html>")), manifest,
+         patient, 900},
+        {"version without its closing tag", at(server.answer(200, "<CurrentVersion>1.2.0")),
+         manifest, patient, 900},
+        // The server misbehaves.
+        {"oversize body with a length", at(server.answer(200, oversize)), manifest, patient, 901},
+        {"oversize body without a length",
+         at("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + oversize), manifest, patient, 901},
+        {"no answer before the deadline", [this] { server.respond = nullptr; }, manifest,
+         std::chrono::milliseconds(200), 902},
+        {"redirect to another host",
+         at(server.answer(302, "",
+                          "Location: http://localhost:" + QByteArray::number(server.port()) +
+                              "/Updates/duskwell.xml\r\n")),
+         manifest, patient, 903},
+        // Nobody answers at all.
+        {"connection refused", [] {},
+         QUrl(QString("http://127.0.0.1:%1/Updates/duskwell.xml").arg(closedPort)), patient, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.messages.clear();
+        dialogs.beeps = 0;
+        row.arrange();
+        check({row.url, row.deadline});
+
+        ASSERT_TRUE(closes());
+        EXPECT_EQ(dialogs.beeps, 1);
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{errorText(row.code)});
+        EXPECT_TRUE(dialogs.questions.empty());
+    }
+    EXPECT_TRUE(doubles.browser.opened.empty());
+}
+
+TEST_F(UpdateCheck, RedirectOnTheSameHostIsFollowed)
+{
+    server.respond = [this](const QByteArray& head) -> std::optional<QByteArray> {
+        if (head.startsWith("GET /Updates/duskwell.xml "))
+            return server.answer(301, "", "Location: /Updates/v2/duskwell.xml\r\n");
+        return server.answer(200, "<CurrentVersion>1.1.0</CurrentVersion>");
+    };
+    checkServer();
+
+    ASSERT_TRUE(closes());
+    EXPECT_EQ(server.requestLines.size(), 2);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{
+                                    "You are using the current version. No update is available."});
+}
+
+TEST_F(UpdateCheck, ClosingWhileWaitingAbandonsTheRequest)
+{
+    const std::vector<std::pair<const char*, std::function<void(updateWindow*)>>> ways = {
+        {"Cancel button", [](updateWindow* w) { QTest::mouseClick(w->PushButton1, Qt::LeftButton); }},
+        {"close box", [](updateWindow* w) { w->close(); }},
+        {"Escape", [](updateWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, closeWindow] : ways) {
+        SCOPED_TRACE(name);
+        server.requestLines.clear();
+        server.respond = nullptr;
+        checkServer();
+        ASSERT_TRUE(waitFor([this] { return server.requestLines.size() == 1; }));
+
+        // What the user sees while the check runs.
+        EXPECT_EQ(window->windowTitle(), "Update");
+        EXPECT_TRUE(window->isModal());
+        EXPECT_EQ(window->StaticText1->text(), "Checking for updates...");
+        EXPECT_EQ(window->ProgressBar1->maximum(), 0);
+        EXPECT_TRUE(window->PushButton1->isDefault());
+
+        closeWindow(window);
+        ASSERT_TRUE(closes());
+        server.answerHeld(server.answer(200, kManifest120Free));
+        ASSERT_TRUE(waitFor([this] { return !server.anyConnectionOpen(); }));
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(dialogs.beeps, 0);
+}
+
+TEST_F(UpdateCheck, VersionWindowShowsTheLongVersionAndHandsOverToTheCheck)
+{
+    serve(server.answer(200, "<CurrentVersion>1.1.0</CurrentVersion>"));
+    const UpdateCheckSettings settings{server.url(), std::chrono::seconds(30)};
+    QPointer<selfTest> version = selfTest::showInstance(platform, settings);
+    EXPECT_EQ(selfTest::showInstance(platform, settings), version) << "one version window";
+    EXPECT_EQ(version->windowTitle(), "Self Test");
+    EXPECT_EQ(version->StaticText1->text(), "Version:");
+    EXPECT_EQ(version->StaticText2->text(), build::kLongVersion);
+    EXPECT_TRUE(version->PushButton1->isDefault());
+
+    // Returns once the check has ended, since every answer here is scripted.
+    QTest::mouseClick(version->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return version.isNull() && !updateWindow::instance(); }));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{
+                                    "You are using the current version. No update is available."});
+}
+
+TEST_F(UpdateCheck, ClosingTheVersionWindowStartsNothing)
+{
+    QPointer<selfTest> version = selfTest::showInstance(platform, {server.url(), std::chrono::seconds(30)});
+    version->close();
+    EXPECT_TRUE(waitFor([&] { return version.isNull(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(updateWindow::instance(), nullptr);
+    EXPECT_TRUE(server.requestLines.isEmpty());
+}
+
+// The real question dialog must not read markup in the texts it is given.
+TEST(QtQuestionDialog, ShowsEveryTextAsPlainText)
+{
+    const QString markup = "<b>Big</b> &amp; <a href=\"http://evil.example\">x</a>";
+    QStringList shown;
+    std::vector<Qt::TextFormat> formats;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().contains("Big")) {
+                shown << label->text();
+                formats.push_back(label->textFormat());
+            }
+        }
+        box->reject();
+    });
+    platform::QtDialogs dialogs;
+    const QuestionAnswer answer = dialogs.ask({"New version available!", markup.toStdString(),
+                                               markup.toStdString(), "Go to Website"});
+
+    EXPECT_EQ(answer, QuestionAnswer::Cancel);
+    EXPECT_EQ(shown, (QStringList{markup, markup}));
+    EXPECT_EQ(formats, (std::vector<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
+}
