@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     platform::QtDialogs dialogs;
     platform::QtKeyboard keyboard;
     platform::QtBrowser browser;
-    App app({&screens, platform::overlayFactory(), &dialogs, &keyboard, &browser});
+    App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser});
     app.start();
     return QApplication::exec();
 }

@@ -8,6 +8,9 @@
 
 namespace duskwell::platform {
 
-std::function<std::unique_ptr<OverlayWindow>()> overlayFactory();
+class Dialogs;
+
+// dialogs carries the overlay's messages to the user; it must outlive every overlay made.
+std::function<std::unique_ptr<OverlayWindow>()> overlayFactory(Dialogs& dialogs);
 
 } // namespace duskwell::platform

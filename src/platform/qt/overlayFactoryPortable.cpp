@@ -4,7 +4,7 @@
 
 namespace duskwell::platform {
 
-std::function<std::unique_ptr<OverlayWindow>()> overlayFactory()
+std::function<std::unique_ptr<OverlayWindow>()> overlayFactory(Dialogs&)
 {
     return [] { return std::make_unique<WidgetOverlay>(); };
 }

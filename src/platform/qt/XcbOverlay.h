@@ -1,0 +1,78 @@
+// The overlay as raw X11 windows on Qt's xcb connection: the X server paints the tint itself.
+#pragma once
+
+#include "platform/OverlayWindow.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <xcb/xcb.h>
+
+#include <vector>
+
+namespace duskwell::platform {
+
+class Dialogs;
+
+// One override-redirect ARGB window per display the overlay covers. Each window's background
+// pixel is the premultiplied tint, so a drawing is a couple of X requests and no client-side
+// image exists, however large the overlay. The windows stay on top of every other top-level
+// window, and stay unmapped while no compositing manager runs (X would show them opaque).
+class XcbOverlay : public OverlayWindow, private QAbstractNativeEventFilter {
+public:
+    // dialogs shows the one message about a missing compositing manager; it must outlive this.
+    explicit XcbOverlay(Dialogs& dialogs);
+    ~XcbOverlay() override;
+    XcbOverlay(const XcbOverlay&) = delete;
+    XcbOverlay& operator=(const XcbOverlay&) = delete;
+
+    int Create(int left, int top, int width, int height) override;
+    void Show() override;
+    void Hide() override;
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    void ClearRect(const OverlayRect& rect) override;
+    void SetRGBFillColor(double red, double green, double blue, double alpha) override;
+    void FillRect(const OverlayRect& rect) override;
+    void Flush() override;
+
+private:
+    // A colour with straight (not premultiplied) components, each 0 to 1.
+    struct Rgba {
+        double red = 0, green = 0, blue = 0, alpha = 0;
+    };
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool findArgbVisual(xcb_visualid_t& visual) const;
+    xcb_atom_t atom(const char* name) const;
+    void setHints(xcb_window_t window) const;
+    void watchStacking();
+    void watchCompositor();
+    bool compositorRuns() const;
+    void compositorChanged(bool runs);
+    bool isOurs(xcb_window_t window) const;
+    void raiseAll();
+    void applyMapping();
+    void tellNoCompositor();
+    bool coversAll(const OverlayRect& rect) const;
+
+    Dialogs& m_dialogs;
+    QObject m_postTarget; // posted calls die with the overlay
+    xcb_connection_t* m_connection = nullptr;
+    int m_screenNumber = 0;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_window_t m_selectionWatcher = XCB_NONE; // receives the compositor selection's changes
+    xcb_colormap_t m_colormap = XCB_NONE;
+    xcb_atom_t m_compositorSelection = XCB_NONE;
+    int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
+    std::vector<xcb_window_t> m_windows;
+    int m_width = 0, m_height = 0;
+    Rgba m_fill;
+    Rgba m_pending; // what the next flush puts on the screen
+    bool m_wanted = false;     // the panel asked for the overlay to be shown
+    bool m_compositor = false; // a compositing manager owns its selection
+    bool m_mapped = false;
+    bool m_told = false; // the missing compositor was reported in this run
+};
+
+} // namespace duskwell::platform
