@@ -9,20 +9,25 @@
 
 namespace duskwell {
 
-App::App(platform::Platform platform) : m_platform(std::move(platform)) {}
+App::App(platform::Platform platform, QString settingsPath)
+    : m_platform(std::move(platform)), m_settingsPath(std::move(settingsPath))
+{
+}
 
 App::~App() = default;
 
 void App::start()
 {
     Event_Open();
-    m_window1 = std::make_unique<Window1>(m_module1, m_prefModule, m_platform, [] {});
+    m_window1 = std::make_unique<Window1>(m_module1, m_prefModule, m_platform, [this] {
+        savePrefs(m_settingsPath, m_module1, m_prefModule);
+    });
     m_window1->show();
 }
 
 void App::Event_Open()
 {
-    loadPrefs(m_module1, m_prefModule);
+    loadPrefs(m_settingsPath, m_module1, m_prefModule);
     m_module1.c = RGB(127, 0, 0);
 
     // With no display reported the measures stay 0 and CreateWindow makes no window.

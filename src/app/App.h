@@ -4,6 +4,8 @@
 #include "app/state.h"
 #include "platform/Platform.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace duskwell {
@@ -12,7 +14,9 @@ class Window1;
 
 class App {
 public:
-    explicit App(platform::Platform platform);
+    // settingsPath is the settings file, read at start-up and written when the panel closes;
+    // empty: no settings file (the defaults, nothing saved).
+    explicit App(platform::Platform platform, QString settingsPath = {});
     ~App();
 
     // Runs the start-up handler, then opens the control panel as the default window.
@@ -28,6 +32,7 @@ private:
     void CreateWindow();
 
     platform::Platform m_platform;
+    QString m_settingsPath;
     Module1 m_module1;
     PrefModule m_prefModule;
     std::unique_ptr<Window1> m_window1;

@@ -3,6 +3,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
+#include "platform/Screens.h"
+#include "settings/panelPosition.h"
 #include "tint/TintLayer.h"
 #include "tint/tint.h"
 
@@ -152,8 +154,13 @@ void Window1::TintColor_Change()
 
 void Window1::DarknessSlider_Open()
 {
-    const QSignalBlocker blocker(DarknessSlider);
-    DarknessSlider->setValue(m_prefModule.Darkness);
+    {
+        const QSignalBlocker blocker(DarknessSlider);
+        DarknessSlider->setValue(m_prefModule.Darkness);
+    }
+    // The slider keeps its value within 30..130 (a file without "Darkness" gives 0): the darkness
+    // drawn and saved is the one the slider shows.
+    m_prefModule.Darkness = DarknessSlider->value();
 }
 
 void Window1::DarknessSlider_ValueChanged()
@@ -200,8 +207,17 @@ void Window1::Sample_MouseUp()
 
 void Window1::Event_Open()
 {
+    // A position saved on a display that is gone would leave the panel out of reach: it then
+    // opens at the default position. Decorations are unknown before the panel is first shown,
+    // so the frame is measured by the panel's own size.
+    std::vector<ScreenRect> areas;
+    for (const platform::Display& d : m_platform.screens->displays())
+        areas.push_back({d.availableLeft, d.availableTop, d.availableWidth, d.availableHeight});
+    const QSize frame = sizeHint();
+    const PanelPosition at = panelPosition({m_prefModule.Window1Top, m_prefModule.Window1Left},
+                                           frame.width(), frame.height(), areas);
     // One move for both coordinates, so a move event cannot record a half-restored position.
-    move(m_prefModule.Window1Left, m_prefModule.Window1Top);
+    move(at.left, at.top);
 }
 
 void Window1::Event_Moved()

@@ -3,12 +3,41 @@
 
 #include "app/state.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QIODevice;
+
 namespace duskwell {
+
+// "duskwell.txt" directly inside the user's configuration folder (QStandardPaths'
+// GenericConfigLocation: $XDG_CONFIG_HOME or ~/.config on Linux, ~/Library/Preferences on macOS);
+// empty when the platform names no such folder.
+QString settingsFilePath();
 
 // The values used when there is no settings file to read.
 void setDefaultPrefs(Module1& module1, PrefModule& prefModule);
 
-// Fills the settings values from the settings file, or with the defaults when it cannot be read.
-void loadPrefs(Module1& module1, PrefModule& prefModule);
+// Appends the directives of the file at `path` to prefModule.gDirectives. False when the file
+// cannot be opened for reading (no path, no file, a folder); true otherwise, even when empty.
+bool extractDirectives(const QString& path, PrefModule& prefModule);
+
+// Fills the settings values from the file at `path`: the defaults when it cannot be read, else
+// only the values whose directives it holds (the others keep what they had).
+void loadPrefs(const QString& path, Module1& module1, PrefModule& prefModule);
+
+// Puts the whole text into the file; false when it could not. Tests replace it to fail mid-way.
+using PrefsWriter = std::function<bool(QIODevice& file, const QByteArray& text)>;
+
+// Writes the five directive lines to `path`, creating its folder if needed. Written through a
+// temporary file in the same folder that replaces the old file only once complete, so a failure
+// at any point leaves the old file as it was and no temporary file behind. False when nothing
+// was saved; the caller goes on as usual.
+bool savePrefs(const QString& path, const Module1& module1, const PrefModule& prefModule,
+               const PrefsWriter& writer = {});
 
 } // namespace duskwell

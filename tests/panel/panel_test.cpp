@@ -223,3 +223,39 @@ TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)
     f.panel->close();
     EXPECT_EQ(f.saves, 1);
 }
+
+TEST(Panel, DarknessOutsideTheSliderRangeIsDrawnAndSavedAsTheSliderShowsIt)
+{
+    struct Row {
+        const char* name;
+        int saved;
+        int shown;
+    };
+    const std::vector<Row> rows = {
+        {"missing from the file", 0, 30},
+        {"above the range", 500, 130},
+        {"in range", 85, 85},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PanelFixture f;
+        f.prefs = {"Gray", row.saved, "On", 70, 10, {}};
+        f.open();
+        EXPECT_EQ(f.panel->DarknessSlider->value(), row.shown);
+        EXPECT_EQ(f.prefs.Darkness, row.shown);
+        EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, row.shown / 255.0);
+    }
+}
+
+TEST(Panel, APositionOffEveryDisplayOpensAtTheDefaultOneAPartlyVisibleOneIsKept)
+{
+    PanelFixture offScreen;
+    offScreen.prefs = {"Gray", 85, "On", 5000, -9000, {}};
+    offScreen.open();
+    EXPECT_EQ(offScreen.panel->pos(), QPoint(10, 70));
+
+    PanelFixture partly;
+    partly.prefs = {"Gray", 85, "On", -20, -100, {}};
+    partly.open();
+    EXPECT_EQ(partly.panel->pos(), QPoint(-100, -20));
+}

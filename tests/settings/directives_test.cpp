@@ -1,0 +1,169 @@
+// The settings reader, number reading and the restored panel position, without any file.
+#include "settings/directives.h"
+#include "settings/panelPosition.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace duskwell;
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>; // name, text
+
+Pairs read(std::string_view text)
+{
+    std::vector<directiveClass> directives;
+    extractDirectives(text, directives);
+    Pairs pairs;
+    for (const directiveClass& d : directives)
+        pairs.emplace_back(d.name, d.text);
+    return pairs;
+}
+
+} // namespace
+
+TEST(ExtractDirectives, ReadsDirectiveLinesUntilTheFirstLineThatIsNeither)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        Pairs expected;
+    };
+    const std::vector<Row> rows = {
+        {"empty text", "", {}},
+        {"written form", "#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n",
+         {{"window1position", "70,10"}, {"mytint", "Gray"}, {"darkness", "85"}}},
+        {"last line without line end", "#Darkness 85", {{"darkness", "85"}}},
+        // Where reading stops.
+        {"empty first line", "\n#Darkness 85\n", {}},
+        {"first line starts with a space", " #Darkness 85\n", {}},
+        {"empty line between directives", "#Darkness 85\n\n#Glasses Off\n", {{"darkness", "85"}}},
+        {"plain text line", "#Darkness 85\nhello\n#Glasses Off\n", {{"darkness", "85"}}},
+        {"comments before, between and after", "'a\n#Darkness 85\n' b\n#Glasses Off\n'c\n",
+         {{"darkness", "85"}, {"glasses", "Off"}}},
+        // How a line splits.
+        {"only the first space splits", "#MyTint My Tint\n", {{"mytint", "My Tint"}}},
+        {"trailing space kept", "#Glasses On \n", {{"glasses", "On "}}},
+        {"empty value", "#Darkness \n", {{"darkness", ""}}},
+        {"no space: skipped, reading goes on", "#Darkness\n#Glasses On\n", {{"glasses", "On"}}},
+        {"lone #", "#\n#Glasses On\n", {{"glasses", "On"}}},
+        {"empty name", "# 85\n", {{"", "85"}}},
+        {"name lower-cased, value not", "#DARKNESS ABC\n#darkness x\n",
+         {{"darkness", "ABC"}, {"darkness", "x"}}},
+        {"duplicates all kept in order", "#Darkness 1\n#Darkness 2\n",
+         {{"darkness", "1"}, {"darkness", "2"}}},
+        // Line ends.
+        {"CR LF", "#Darkness 85\r\n#Glasses On\r\n", {{"darkness", "85"}, {"glasses", "On"}}},
+        {"CR", "#Darkness 85\r#Glasses On\r", {{"darkness", "85"}, {"glasses", "On"}}},
+        {"mixed", "#A 1\r\n#B 2\r#C 3\n", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        {"CR CR is an empty line", "#A 1\r\r#B 2\r", {{"a", "1"}}},
+        {"LF CR is an empty line", "#A 1\n\r#B 2\n", {{"a", "1"}}},
+        {"tab is not a separator", "#A\t1\n#B 2\n", {{"b", "2"}}},
+        {"NUL kept in the value", std::string("#A x\0y\n", 7), {{"a", std::string("x\0y", 3)}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(read(row.text), row.expected);
+    }
+}
+
+TEST(ExtractDirectives, AppendsToWhatTheListAlreadyHolds)
+{
+    std::vector<directiveClass> directives{{"x", "first"}};
+    extractDirectives("#Darkness 85\n", directives);
+    ASSERT_EQ(directives.size(), 2u);
+    EXPECT_EQ(directives[1].name, "darkness");
+}
+
+TEST(Val, GivesADefinedIntegerForAnyText)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"plain", "85", 85},
+        {"negative", "-12", -12},
+        {"plus sign", "+7", 7},
+        {"leading blanks", " \t 42", 42},
+        {"trailing text", "12abc", 12},
+        {"fraction truncated", "99.99", 99},
+        {"negative fraction truncated toward zero", "-3.9", -3},
+        {"fraction only", ".9", 0},
+        {"point after digits", "5.", 5},
+        {"comma is no decimal point", "3,5", 3},
+        {"exponent not read", "1e5", 1},
+        {"hex not read", "0x10", 0},
+        {"garbage", "abc", 0},
+        {"empty", "", 0},
+        {"sign alone", "-", 0},
+        {"blank after sign", "- 5", 0},
+        {"two signs", "+-5", 0},
+        {"int max", "2147483647", INT_MAX},
+        {"int min", "-2147483648", INT_MIN},
+        {"just past int max", "2147483648", INT_MAX},
+        {"just past int min", "-2147483649", INT_MIN},
+        {"huge", "99999999999999999999", INT_MAX},
+        {"huge negative", "-99999999999999999999", INT_MIN},
+        {"past double range", std::string(400, '9'), INT_MAX},
+        {"past double range negative", "-" + std::string(400, '9'), INT_MIN},
+        {"long fraction", "1." + std::string(400, '9'), 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(saturatedInt(Val(row.text)), row.expected);
+    }
+}
+
+TEST(PrefsLines, WritesTheFiveLinesInOrder)
+{
+    Module1 module1;
+    module1.c1 = RGB(1, 2, 255);
+    PrefModule prefs{"My Tint", 130, "Off ", -5, INT_MIN, {}};
+    const std::array<std::string, 5> expected = {"#Window1Position -5,-2147483648",
+                                                 "#MyTint My Tint", "#Darkness 130",
+                                                 "#Glasses Off ", "#MyColor 1,2,255"};
+    EXPECT_EQ(prefsLines(module1, prefs), expected);
+}
+
+TEST(PanelPosition, KeepsAPositionThatIsStillPartlyOnADisplay)
+{
+    const ScreenRect main{0, 0, 1440, 900};
+    const ScreenRect leftOfMain{-1280, 100, 1280, 1024};
+    const ScreenRect belowPanel{0, 30, 1440, 870}; // a top panel takes the first 30 rows
+    struct Row {
+        const char* name;
+        PanelPosition saved;
+        std::vector<ScreenRect> areas;
+        PanelPosition expected;
+    };
+    const std::vector<Row> rows = {
+        {"inside", {200, 300}, {main}, {200, 300}},
+        {"negative, partly visible", {-50, -100}, {main}, {-50, -100}},
+        {"one pixel visible at the right", {0, 1439}, {main}, {0, 1439}},
+        {"just past the right edge", {0, 1440}, {main}, {70, 10}},
+        {"just past the bottom edge", {900, 0}, {main}, {70, 10}},
+        {"just above the top", {-140, 0}, {main}, {70, 10}},
+        {"just left of the left edge", {0, -300}, {main}, {70, 10}},
+        {"under a top panel only", {-130, 0}, {belowPanel}, {70, 10}},
+        {"on a second display left of the main one", {500, -900}, {main, leftOfMain},
+         {500, -900}},
+        {"on a display that is gone", {500, -900}, {main}, {70, 10}},
+        {"no display reported", {200, 300}, {}, {70, 10}},
+        {"int max", {INT_MAX, INT_MAX}, {main}, {70, 10}},
+        {"int min", {INT_MIN, INT_MIN}, {main}, {70, 10}},
+        {"zero-sized display", {0, 0}, {{0, 0, 0, 0}}, {70, 10}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PanelPosition at = panelPosition(row.saved, 300, 140, row.areas);
+        EXPECT_EQ(at.top, row.expected.top);
+        EXPECT_EQ(at.left, row.expected.left);
+    }
+}

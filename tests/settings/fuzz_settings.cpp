@@ -1,0 +1,61 @@
+// Fuzz target: any bytes as a settings file, through the reader, the value mapping and the writer.
+#include "settings/directives.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+using namespace duskwell;
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::string joined(const std::array<std::string, 5>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    PrefModule prefs;
+    Module1 module1;
+    extractDirectives(text, prefs.gDirectives);
+    for (const directiveClass& d : prefs.gDirectives) {
+        require(d.name.find_first_of("\r\n ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos);
+        require(d.text.find_first_of("\r\n") == std::string::npos);
+    }
+    applyDirectives(prefs.gDirectives, module1, prefs);
+    require(module1.c1 <= 0xFFFFFFu);
+
+    // Whatever was read is saved and read back unchanged.
+    const std::string saved = joined(prefsLines(module1, prefs));
+    PrefModule reloaded;
+    Module1 reloadedModule;
+    extractDirectives(saved, reloaded.gDirectives);
+    require(reloaded.gDirectives.size() == 5);
+    applyDirectives(reloaded.gDirectives, reloadedModule, reloaded);
+    require(joined(prefsLines(reloadedModule, reloaded)) == saved);
+    require(reloaded.MyTint == prefs.MyTint && reloaded.Glasses == prefs.Glasses &&
+            reloaded.Darkness == prefs.Darkness && reloaded.Window1Top == prefs.Window1Top &&
+            reloaded.Window1Left == prefs.Window1Left && reloadedModule.c1 == module1.c1);
+
+    // The whole input as one number.
+    const double value = Val(text);
+    const int whole = saturatedInt(value);
+    require(value >= 0 ? whole >= 0 : whole <= 0);
+    return 0;
+}

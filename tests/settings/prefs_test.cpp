@@ -1,0 +1,262 @@
+// The settings file on disk: loading, saving without ever losing the old file, and the program's
+// paths that end in a save (the panel's close box, quit signals).
+#include "app/App.h"
+#include "app/QuitSignals.h"
+#include "panel/Window1.h"
+#include "settings/prefs.h"
+#include "support/TestPlatform.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace duskwell;
+
+namespace {
+
+const QString kFileName = QStringLiteral("duskwell.txt");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// What loadPrefs leaves, compared as one value.
+struct Loaded {
+    int top = 0, left = 0;
+    std::string tint;
+    int darkness = 0;
+    std::string glasses;
+    Color c1 = 0;
+    bool operator==(const Loaded&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Loaded& v)
+{
+    return out << v.top << "," << v.left << " '" << v.tint << "' " << v.darkness << " '"
+               << v.glasses << "' " << redOf(v.c1) << "," << greenOf(v.c1) << "," << blueOf(v.c1);
+}
+
+Loaded load(const QString& path)
+{
+    Module1 module1;
+    PrefModule prefs;
+    loadPrefs(path, module1, prefs);
+    return {prefs.Window1Top, prefs.Window1Left, prefs.MyTint, prefs.Darkness, prefs.Glasses,
+            module1.c1};
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+} // namespace
+
+TEST(LoadPrefs, OutcomesForWhatTheFileHolds)
+{
+    const Loaded defaults{70, 10, "Gray", 85, "On", RGB(125, 125, 93)};
+    const Loaded zeros{};
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> file; // nothing: no file at all
+        Loaded expected;
+    };
+    const std::vector<Row> rows = {
+        {"no file: the defaults", std::nullopt, defaults},
+        {"empty file: zeros, not the defaults", QByteArray(), zeros},
+        {"empty first line", "\n#Darkness 85\n", zeros},
+        {"every directive",
+         "#Window1Position 200,300\n#MyTint Blue\n#Darkness 100\n#Glasses Off\n#MyColor 1,2,3\n",
+         {200, 300, "Blue", 100, "Off", RGB(1, 2, 3)}},
+        {"names in any case, last occurrence wins, unknown skipped",
+         "#DARKNESS 40\n#darkness 50\n#Brightness 9\n#mYtInT My Tint\n",
+         {0, 0, "My Tint", 50, "", 0}},
+        {"single-number position", "#Window1Position 120\n", {120, 0, "", 0, "", 0}},
+        {"negative coordinates", "#Window1Position -40,-1280\n", {-40, -1280, "", 0, "", 0}},
+        {"trailing space kept", "#Glasses On \n", {0, 0, "", 0, "On ", 0}},
+        {"empty darkness", "#Darkness \n", zeros},
+        {"fraction and blanks", "#Darkness  99.9\n#Window1Position -3.7, +8\n",
+         {-3, 8, "", 99, "", 0}},
+        {"garbage", "#Darkness dark\n#Window1Position a,b\n#MyColor x,y,z\n", zeros},
+        {"huge numbers saturate", "#Window1Position 99999999999999999999,-99999999999\n",
+         {INT_MAX, INT_MIN, "", 0, "", 0}},
+        {"colour components clamped", "#MyColor 300,-5,128\n", {0, 0, "", 0, "", RGB(255, 0, 128)}},
+        {"missing colour fields", "#MyColor 7\n", {0, 0, "", 0, "", RGB(7, 0, 0)}},
+        {"CR LF", "#Darkness 60\r\n#Glasses Off\r\n", {0, 0, "", 60, "Off", 0}},
+        {"CR", "#Darkness 60\r#Glasses Off\r", {0, 0, "", 60, "Off", 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kFileName);
+        if (row.file)
+            writeFile(path, *row.file);
+        EXPECT_EQ(load(path), row.expected);
+    }
+}
+
+TEST(LoadPrefs, AFolderInPlaceOfTheFileGivesTheDefaults)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(kFileName));
+    EXPECT_EQ(load(dir.filePath(kFileName)).darkness, 85);
+    EXPECT_EQ(load(QString()).darkness, 85);
+}
+
+TEST(SavePrefs, WritesTheFiveLinesAndCreatesAMissingFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/nested/") + kFileName);
+    Module1 module1;
+    PrefModule prefs;
+    setDefaultPrefs(module1, prefs);
+
+    ASSERT_TRUE(savePrefs(path, module1, prefs));
+    EXPECT_EQ(readFile(path), "#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
+                              "#MyColor 125,125,93\n");
+    EXPECT_EQ(entries(QFileInfo(path).absolutePath()), QStringList{kFileName});
+}
+
+TEST(SavePrefs, SaveLoadSaveWritesTheSameBytesForEveryValueTheProgramCanHold)
+{
+    struct Row {
+        const char* name;
+        PrefModule prefs;
+        Color c1;
+    };
+    const std::vector<Row> rows = {
+        {"defaults", {"Gray", 85, "On", 70, 10, {}}, RGB(125, 125, 93)},
+        {"zeros", {"", 0, "", 0, 0, {}}, 0},
+        {"slider ends, switch off", {"My Tint", 130, "Off", 1, 2, {}}, RGB(255, 255, 255)},
+        {"negative coordinates", {"Pink", 30, "On", -1024, -1280, {}}, RGB(0, 128, 255)},
+        {"int range ends", {"Yellow", INT_MIN, "On", INT_MIN, INT_MAX, {}}, RGB(1, 2, 3)},
+        {"texts kept as read", {"a,b #c 'd", INT_MAX, "On ", 5, -5, {}}, RGB(9, 8, 7)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("1/") + kFileName);
+        const QString second = dir.filePath(QStringLiteral("2/") + kFileName);
+        Module1 module1;
+        module1.c1 = row.c1;
+        ASSERT_TRUE(savePrefs(first, module1, row.prefs));
+
+        Module1 loadedModule;
+        PrefModule loaded;
+        loadPrefs(first, loadedModule, loaded);
+        EXPECT_EQ(load(first), (Loaded{row.prefs.Window1Top, row.prefs.Window1Left,
+                                       row.prefs.MyTint, row.prefs.Darkness, row.prefs.Glasses,
+                                       row.c1}));
+        ASSERT_TRUE(savePrefs(second, loadedModule, loaded));
+        EXPECT_EQ(readFile(second), readFile(first));
+    }
+}
+
+// Each failure is one that root cannot write past: a folder where the file goes, a file where the
+// folder goes, and a writer that stops half-way.
+TEST(SavePrefs, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
+{
+    const QByteArray old = "#Window1Position 1,2\n#MyTint Blue\n#Darkness 99\n#Glasses Off\n";
+    const PrefsWriter halfThenFail = [](QIODevice& file, const QByteArray& text) {
+        file.write(text.left(text.size() / 2));
+        return false;
+    };
+    struct Row {
+        const char* name;
+        QString relativePath; // of the settings file, inside the test's folder
+        QString oldFile;      // relative path of the file that must stay as it was
+        PrefsWriter writer;
+    };
+    const std::vector<Row> rows = {
+        {"target is a folder", QStringLiteral("duskwell.txt"), QStringLiteral("duskwell.txt/keep"),
+         {}},
+        {"parent is a regular file", QStringLiteral("prefs/duskwell.txt"), QStringLiteral("prefs"),
+         {}},
+        {"writer fails mid-way", QStringLiteral("duskwell.txt"), QStringLiteral("duskwell.txt"),
+         halfThenFail},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString oldPath = dir.filePath(row.oldFile);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(oldPath).absolutePath()));
+        writeFile(oldPath, old);
+        const QStringList before = entries(dir.path());
+        const QStringList beforeInFolder = entries(QFileInfo(oldPath).absolutePath());
+
+        Module1 module1;
+        PrefModule prefs;
+        setDefaultPrefs(module1, prefs);
+        EXPECT_FALSE(savePrefs(dir.filePath(row.relativePath), module1, prefs, row.writer));
+
+        EXPECT_EQ(readFile(oldPath), old);
+        EXPECT_EQ(entries(dir.path()), before);
+        EXPECT_EQ(entries(QFileInfo(oldPath).absolutePath()), beforeInFolder);
+    }
+}
+
+TEST(App, LoadsTheFileAtStartAndThePanelsCloseBoxSavesItOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kFileName);
+    writeFile(path, "#Window1Position 200,300\n#MyTint blue\n#Darkness 100\n#Glasses Off\n"
+                    "#MyColor 1,2,3\n");
+    test::TestPlatform doubles;
+    App app(doubles.platform(), path);
+    app.start();
+    Window1* panel = app.window1();
+    EXPECT_EQ(panel->TintColor->currentText(), "Blue");
+    EXPECT_EQ(panel->DarknessSlider->value(), 100);
+    EXPECT_EQ(panel->pos(), QPoint(300, 200));
+    EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 100 / 255.0);
+
+    panel->DarknessSlider->setValue(60);
+    panel->close();
+    EXPECT_EQ(readFile(path), "#Window1Position 200,300\n#MyTint blue\n#Darkness 60\n"
+                              "#Glasses On\n#MyColor 1,2,3\n");
+
+    QFile::remove(path);
+    panel->close(); // a second close request while quitting saves nothing more
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(QuitSignals, EachSignalThatEndsASessionReachesTheEventLoop)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        int calls = 0;
+        {
+            QuitSignals quitSignals([&calls] { ++calls; });
+            std::raise(signal);
+            EXPECT_EQ(calls, 0); // not from inside the handler
+            EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls > 0; }, 60000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(calls, 1);
+        }
+        struct sigaction restored = {};
+        ::sigaction(signal, nullptr, &restored);
+        EXPECT_EQ(restored.sa_handler, SIG_DFL);
+    }
+}
