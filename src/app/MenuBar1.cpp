@@ -1,0 +1,112 @@
+// The menu bar of the application and of the control panel, and the dispatch of its commands.
+#include "app/MenuBar1.h"
+
+#include "app/menuPlatform.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QWindow>
+
+namespace duskwell {
+
+MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
+    setObjectName(QStringLiteral("MenuBar1"));
+
+    FileMenu = addMenu(QStringLiteral("File"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    FilePrintHelp = makeItem(FileMenu, "FilePrintHelp", "Print Help");
+    // Ctrl+P on Linux and Windows; Qt maps Ctrl to Command on macOS.
+    FilePrintHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    CheckforUpdateMenu = addMenu(QStringLiteral("Check for Update"));
+    CheckforUpdateMenu->setObjectName(QStringLiteral("CheckforUpdateMenu"));
+    CheckforUpdateCheckNow = makeItem(CheckforUpdateMenu, "CheckforUpdateCheckNow", "Check Now");
+
+    // The title keeps its trailing blank.
+    HelpMenu = addMenu(QStringLiteral("Help "));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    HelpShowHelp = makeItem(HelpMenu, "HelpShowHelp", "Show Help");
+    HelpAbout = makeItem(HelpMenu, "HelpAbout", "About...");
+    // Moved into the application menu where the platform has one; ignored elsewhere.
+    HelpAbout->setMenuRole(QAction::AboutRole);
+
+    FileQuit = makeItem(nullptr, "FileQuit", "&Quit");
+    // The platform's standard quit key; where it defines none (Windows, or a desktop without a
+    // key scheme) Ctrl+Q, the key users of the other desktops expect.
+    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    FileQuit->setShortcuts(quitKeys.isEmpty() ? QList{QKeySequence(Qt::CTRL | Qt::Key_Q)}
+                                              : quitKeys);
+    FileQuit->setMenuRole(QAction::QuitRole);
+    placeQuitItem(*this, FileQuit);
+
+    for (QMenu* menu : {FileMenu, CheckforUpdateMenu, HelpMenu})
+        connect(menu, &QMenu::aboutToShow, this, &MenuBar1::updateEnabled);
+    // Shortcuts of disabled items do nothing, so the state follows the front window at once.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuBar1::updateEnabled);
+    updateEnabled();
+}
+
+QAction* MenuBar1::makeItem(QMenu* menu, const char* name, const char* text) {
+    auto* action = new QAction(QString::fromUtf8(text), menu ? static_cast<QObject*>(menu) : this);
+    action->setObjectName(QString::fromUtf8(name));
+    action->setMenuRole(QAction::NoRole);
+    if (menu)
+        menu->addAction(action);
+    const QString itemName = action->objectName();
+    connect(action, &QAction::triggered, this, [this, itemName] { dispatch(itemName); });
+    return action;
+}
+
+QAction* MenuBar1::item(const QString& name) const {
+    return name.isEmpty() ? nullptr : findChild<QAction*>(name);
+}
+
+void MenuBar1::addApplicationHandler(const QString& name, Handler handler) {
+    m_applicationHandlers[name] = std::move(handler);
+    updateEnabled();
+}
+
+void MenuBar1::addWindowHandler(QWidget* window, const QString& name, Handler handler) {
+    const bool firstForWindow =
+        std::none_of(m_windowHandlers.begin(), m_windowHandlers.end(),
+                     [window](const auto& entry) { return entry.first.first == window; });
+    m_windowHandlers[{window, name}] = std::move(handler);
+    if (firstForWindow) {
+        // Only the address is compared: the window is being destroyed when this runs.
+        connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+            std::erase_if(m_windowHandlers,
+                          [gone](const auto& entry) { return entry.first.first == gone; });
+            updateEnabled();
+        });
+    }
+    updateEnabled();
+}
+
+const MenuBar1::Handler* MenuBar1::handlerFor(const QString& name) const {
+    if (QWidget* front = commandWindow(*this)) {
+        const auto own = m_windowHandlers.find({front, name});
+        if (own != m_windowHandlers.end())
+            return &own->second;
+    }
+    const auto application = m_applicationHandlers.find(name);
+    return application != m_applicationHandlers.end() ? &application->second : nullptr;
+}
+
+bool MenuBar1::dispatch(const QString& name) {
+    const Handler* handler = handlerFor(name);
+    // A copy: the handler may close its window, which unbinds it while it runs.
+    return handler && Handler(*handler)();
+}
+
+void MenuBar1::updateEnabled() {
+    for (QAction* action :
+         {FilePrintHelp, FileQuit, CheckforUpdateCheckNow, HelpShowHelp, HelpAbout})
+        action->setEnabled(handlerFor(action->objectName()) != nullptr);
+}
+
+void MenuBar1::showOn(QMainWindow& panel) {
+    placeMenuBar(*this, panel);
+}
+
+} // namespace duskwell
