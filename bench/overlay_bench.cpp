@@ -1,0 +1,163 @@
+// Drives the real start-up and the panel's darkness slider with a chosen overlay, for timing.
+//
+//   duskwell_bench xcb|literal STEPS
+// Starts like the program (settings from $XDG_CONFIG_HOME), then waits. On each line "go" on
+// standard input it moves the slider STEPS times, each followed by a round trip to the X server,
+// and prints "steps <median ms> <p95 ms>"; on "quit" it ends. "literal" is the reference: one translucent Qt
+// window of the overlay's full requested size, repainted at each drawing.
+#include "app/App.h"
+#include "panel/Window1.h"
+#include "platform/OverlayWindow.h"
+#include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtKeyboard.h"
+#include "platform/qt/QtScreens.h"
+#include "platform/qt/overlayFactory.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QSlider>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace duskwell;
+
+// A translucent window as large as the overlay asks to be, painted by Qt on every flush.
+class LiteralWidget : public QWidget {
+public:
+    LiteralWidget()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+                               Qt::X11BypassWindowManagerHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    QColor tint = Qt::transparent;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), tint);
+    }
+};
+
+class LiteralOverlay : public platform::OverlayWindow {
+public:
+    int Create(int left, int top, int width, int height) override
+    {
+        m_widget.setGeometry(left, top, width, height);
+        m_width = width;
+        m_height = height;
+        return 0;
+    }
+    void Show() override { m_widget.show(); }
+    void Hide() override { m_widget.hide(); }
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    void ClearRect(const platform::OverlayRect&) override {}
+    void SetRGBFillColor(double red, double green, double blue, double alpha) override
+    {
+        m_fill = QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
+                                  static_cast<float>(blue), static_cast<float>(alpha));
+    }
+    void FillRect(const platform::OverlayRect&) override {}
+    void Flush() override
+    {
+        m_widget.tint = m_fill;
+        if (m_widget.isVisible())
+            m_widget.repaint(); // painted and put on the screen before returning
+    }
+
+private:
+    LiteralWidget m_widget;
+    QColor m_fill;
+    int m_width = 0, m_height = 0;
+};
+
+void roundTrip(xcb_connection_t* connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string kind = argc > 1 ? argv[1] : "";
+    const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    if (kind != "xcb" && kind != "literal") {
+        std::fprintf(stderr, "usage: duskwell_bench xcb|literal STEPS\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Duskwell"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    xcb_connection_t* connection =
+        application.nativeInterface<QNativeInterface::QX11Application>()->connection();
+
+    platform::QtScreens screens;
+    platform::QtDialogs dialogs;
+    platform::QtKeyboard keyboard;
+    platform::QtBrowser browser;
+    platform::Platform services;
+    services.screens = &screens;
+    services.dialogs = &dialogs;
+    services.keyboard = &keyboard;
+    services.browser = &browser;
+    if (kind == "xcb")
+        services.makeOverlay = platform::overlayFactory(dialogs);
+    else
+        services.makeOverlay = [] { return std::make_unique<LiteralOverlay>(); };
+    App app(services);
+    app.start();
+
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line) || line == "quit") {
+            QCoreApplication::exit(0);
+            return;
+        }
+        QSlider* slider = app.window1()->DarknessSlider;
+        std::vector<double> times;
+        for (int i = 0; i < steps; ++i) {
+            // Up and down the slider's whole range, one step at a time, as a drag would.
+            const int span = slider->maximum() - slider->minimum();
+            const int phase = i % (2 * span);
+            const int value = slider->minimum() + (phase < span ? phase + 1 : 2 * span - phase - 1);
+            const auto start = std::chrono::steady_clock::now();
+            slider->setValue(value);
+            roundTrip(connection);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+        std::printf("steps %.3f %.3f\n", percentile(times, 0.5), percentile(times, 0.95));
+        std::fflush(stdout);
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Times the tint overlay on Xvfb with xcompmgr and prints a table.
+
+Usage: bench/overlay_bench.py [BUILD_DIR] [--steps N] [--literal-steps N] [--timeout SECONDS]
+BUILD_DIR (default build/) must hold duskwell_bench and tests/e2e/xhelper; the script builds
+them. For each display layout it runs the X11 overlay and, as the reference, one translucent Qt
+window of the overlay's full requested size, each on a fresh Xvfb, and measures: launch until
+the first tinted pixel on the composited screen, the slider step (value change until the X server
+has processed the redraw), the program's peak RSS and the X server's RSS growth.
+
+The step is timed twice: with the compositor running, where the X server may run the compositor's
+repaint of the previous step before answering, and with the compositor stopped (SIGSTOP), which
+leaves the server's own work for the drawing alone.
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BACKGROUND = (64, 160, 224)
+TINTED = tuple(round(127 / 3 + b * 2 / 3) for b in BACKGROUND)  # Gray at the default darkness
+
+LAYOUTS = [
+    ("1 x 1440x900", "1440x900", [("a", "1440/381x900/238+0+0")]),
+    ("1440x900 + 1280x1000", "2720x1000",
+     [("a", "1440/381x900/238+0+0"), ("b", "1280/338x1000/265+1440+0")]),
+    ("2 x 3840x2160", "7680x2160",
+     [("a", "3840/1016x2160/571+0+0"), ("b", "3840/1016x2160/571+3840+0")]),
+]
+
+
+def rss_kib(pid, field="VmRSS"):
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+class Display:
+    def __init__(self, size, monitors, xhelper):
+        self.processes = []
+        self.dir = tempfile.mkdtemp(prefix="duskwell-bench.")
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      size + "x24", "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        self.processes.append(self.xvfb)
+        os.close(write_end)
+        with os.fdopen(read_end) as displayfd:
+            number = displayfd.readline().strip()
+        os.makedirs(os.path.join(self.dir, "config"))
+        self.env = dict(os.environ, DISPLAY=":" + number, HOME=self.dir,
+                        XDG_CONFIG_HOME=os.path.join(self.dir, "config"))
+        self.env.pop("WAYLAND_DISPLAY", None)
+        for index, (name, geometry) in enumerate(monitors):
+            # The first monitor takes over Xvfb's one output, whose own monitor would cover all.
+            subprocess.run(["xrandr", "--setmonitor", name, geometry,
+                            "screen" if index == 0 else "none"], env=self.env, check=True,
+                           capture_output=True)
+        self.compositor = self.spawn(["xcompmgr"])
+        subprocess.run([xhelper, "wait-compositor", "10"], env=self.env, check=True)
+        desktop = self.spawn([xhelper, "fill", "%02x%02x%02x" % BACKGROUND],
+                             stdout=subprocess.PIPE, text=True)
+        desktop.stdout.readline()
+        self.xhelper = xhelper
+
+    def spawn(self, command, **options):
+        options.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=self.env, **options)
+        self.processes.append(process)
+        return process
+
+    def pixel(self, x, y):
+        out = subprocess.run([self.xhelper, "pixel", str(x), str(y)], env=self.env,
+                             capture_output=True, text=True).stdout.split()
+        return tuple(int(v) for v in out) if len(out) == 3 else None
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def measure(bench, kind, steps, display, timeout):
+    """One run: returns a dict of results, or a dict with 'error'."""
+    xserver_before = rss_kib(display.xvfb.pid)
+    xserver_peak = xserver_before
+    start = time.monotonic()
+    program = display.spawn([bench, kind, str(steps)], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True)
+    result = {}
+    try:
+        # A point away from the panel (which opens at 10,70).
+        while display.pixel(700, 20) is None or \
+                any(abs(a - b) > 2 for a, b in zip(display.pixel(700, 20), TINTED)):
+            xserver_peak = max(xserver_peak, rss_kib(display.xvfb.pid))
+            if program.poll() is not None:
+                return {"error": "ended with status %d" % program.returncode}
+            if time.monotonic() - start > timeout:
+                return {"error": "no tint after %d s" % timeout}
+            time.sleep(0.005)
+        result["launch_ms"] = (time.monotonic() - start) * 1000
+        def steps():
+            program.stdin.write("go\n")
+            program.stdin.flush()
+            line = program.stdout.readline().split()
+            if len(line) != 3 or line[0] != "steps":
+                raise RuntimeError("no step timings (status %s)" % program.poll())
+            return float(line[1]), float(line[2])
+
+        result["median_ms"], result["p95_ms"] = steps()
+        os.kill(display.compositor.pid, signal.SIGSTOP)
+        try:
+            result["alone_median_ms"], _ = steps()
+        finally:
+            os.kill(display.compositor.pid, signal.SIGCONT)
+        result["rss_mib"] = rss_kib(program.pid, "VmHWM") / 1024
+        xserver_peak = max(xserver_peak, rss_kib(display.xvfb.pid, "VmHWM"))
+        result["xserver_mib"] = (xserver_peak - xserver_before) / 1024
+        program.stdin.write("quit\n")
+        program.stdin.flush()
+        program.wait(timeout=10)
+        return result
+    except RuntimeError as error:
+        return {"error": str(error)}
+    finally:
+        if program.poll() is None:
+            program.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--steps", type=int, default=300)
+    parser.add_argument("--literal-steps", type=int, default=20,
+                        help="slider steps for the reference, which is slow at large sizes")
+    parser.add_argument("--timeout", type=int, default=120)
+    args = parser.parse_args()
+
+    subprocess.run(["cmake", "--build", args.build, "-j2", "--target", "duskwell_bench",
+                    "xhelper"], check=True, stdout=subprocess.DEVNULL)
+    bench = os.path.join(args.build, "bench", "duskwell_bench")
+    xhelper = os.path.join(args.build, "tests", "e2e", "xhelper")
+
+    rows = []
+    for name, size, monitors in LAYOUTS:
+        for kind, label in (("xcb", "X11 overlay"), ("literal", "full-size Qt window")):
+            display = Display(size, monitors, xhelper)
+            try:
+                steps = args.steps if kind == "xcb" else args.literal_steps
+                rows.append((name, label, measure(bench, kind, steps, display, args.timeout)))
+            finally:
+                display.close()
+            print("measured %s, %s" % (name, label), file=sys.stderr)
+
+    header = ("Displays", "Overlay", "Launch ms", "Step median ms", "Step p95 ms",
+              "Step median ms, compositor stopped", "Program RSS MiB", "X server growth MiB")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for name, label, r in rows:
+        if "error" in r:
+            print("| %s | %s | %s |" % (name, label, " | ".join(["failed: " + r["error"]] +
+                                                            [""] * (len(header) - 3))))
+            continue
+        print("| %s | %s | %.0f | %.2f | %.2f | %.2f | %.1f | %.1f |"
+              % (name, label, r["launch_ms"], r["median_ms"], r["p95_ms"], r["alone_median_ms"],
+                 r["rss_mib"], r["xserver_mib"]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
