@@ -29,17 +29,22 @@ void ManifestClient::get(const QUrl& url, std::chrono::milliseconds deadline)
     dropReply();
     ++m_request;
     m_url = url;
+    m_redirects = 0;
+    // One deadline for the whole check, redirects included.
+    m_deadline.start(deadline);
+    send(url);
+}
+
+void ManifestClient::send(const QUrl& url)
+{
     m_body.clear();
     QNetworkRequest request(url);
-    // Every hop is checked in onRedirected before it is followed.
+    // Redirects are followed here, hop by hop, so a refused one never reaches the network.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+                         QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &ManifestClient::onReadyRead);
-    connect(m_reply, &QNetworkReply::redirected, this, &ManifestClient::onRedirected);
     connect(m_reply, &QNetworkReply::finished, this, &ManifestClient::onFinished);
-    m_deadline.start(deadline);
 }
 
 void ManifestClient::cancel()
@@ -59,14 +64,6 @@ void ManifestClient::onReadyRead()
         return fail(kCodeTooLarge);
 }
 
-void ManifestClient::onRedirected(const QUrl& target)
-{
-    const QUrl next = m_reply->url().resolved(target);
-    if (!isWebScheme(next) || next.host().compare(m_url.host(), Qt::CaseInsensitive) != 0)
-        return fail(kCodeRedirectRefused);
-    emit m_reply->redirectAllowed();
-}
-
 void ManifestClient::onFinished()
 {
     QNetworkReply* reply = m_reply;
@@ -75,6 +72,9 @@ void ManifestClient::onFinished()
         return; // the last read went over the limit and has been reported
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.toInt();
+    if (status.isValid() && code >= 300 && code <= 399)
+        return followRedirect(
+            reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
     if (status.isValid() && (code < 200 || code > 299))
         return fail(code);
     if (reply->error() != QNetworkReply::NoError)
@@ -85,6 +85,16 @@ void ManifestClient::onFinished()
     dropReply();
     m_deadline.stop();
     report([this, page] { emit pageReceived(page); });
+}
+
+void ManifestClient::followRedirect(const QUrl& target)
+{
+    const QUrl next = m_reply->url().resolved(target);
+    if (target.isEmpty() || ++m_redirects > kMaxRedirects || !isWebScheme(next) ||
+        next.host().compare(m_url.host(), Qt::CaseInsensitive) != 0)
+        return fail(kCodeRedirectRefused);
+    dropReply();
+    send(next);
 }
 
 void ManifestClient::fail(int code)

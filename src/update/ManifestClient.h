@@ -42,9 +42,11 @@ signals:
     void error(int code);
 
 private:
+    void send(const QUrl& url);
     void onReadyRead();
-    void onRedirected(const QUrl& target);
     void onFinished();
+    // Goes on to target when it is on the manifest's host, over http or https, within the limit.
+    void followRedirect(const QUrl& target);
     // Ends the request and reports code, after the reply's own signal has returned.
     void fail(int code);
     // Delivers a report after the reply's own signal has returned, unless the request has ended.
@@ -54,6 +56,7 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     QUrl m_url;
+    int m_redirects = 0;
     QByteArray m_body;
     QTimer m_deadline;
     // Counts requests; a report queued for an earlier one is dropped when it arrives.

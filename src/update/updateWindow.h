@@ -1,4 +1,4 @@
-// The update window: fetches the manifest, says whether this version is current or offers an upgrade.
+// The update window: reads the manifest, then reports the version as current or offers an upgrade.
 #pragma once
 
 #include "platform/Platform.h"

@@ -34,9 +34,9 @@ public:
     // An answer with the status, the body and a length, closing the connection after it.
     static QByteArray answer(int status, const QByteArray& body, const QByteArray& headers = {})
     {
-        return "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\nContent-Length: " +
-               QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" +
-               body;
+        return "HTTP/1.1 " + QByteArray::number(status) +
+               " Canned\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n" + headers + "\r\n" + body;
     }
 
     // Sends raw to every connection still waiting for its answer.
@@ -83,7 +83,10 @@ private:
     static void send(QTcpSocket* socket, const QByteArray& raw)
     {
         socket->write(raw);
-        socket->disconnectFromHost();
+        if (raw.contains("\r\nConnection: close\r\n")) {
+            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            socket->disconnectFromHost();
+        }
     }
 
     QTcpServer m_server;

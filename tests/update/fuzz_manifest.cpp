@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string value = duskwell::returnValue(page, name);
         const auto found = duskwell::elementValue(page, name);
         // The value is always a piece of the page, and only a found element has one.
-        if (value.size() > page.size() || (!found && !value.empty()) ||
-            (found && *found != value))
+        if (value.size() > page.size() || (!found && !value.empty()) || (found && *found != value))
             std::abort();
     }
     duskwell::isCurrentVersion(page, 1, 1, 0);

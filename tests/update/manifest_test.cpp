@@ -41,12 +41,11 @@ TEST(Manifest, ReturnValueTakesTheFirstElementCharacterForCharacter)
          "CurrentVersion", "1.2.0"},
         {"blanks and line breaks kept", "<CurrentVersion>\n 1.2.0 \r\n</CurrentVersion>",
          "CurrentVersion", "\n 1.2.0 \r\n"},
-        {"markup and entities kept", "<Description>a &amp; <b>b</b></Description>",
-         "Description", "a &amp; <b>b</b>"},
+        {"markup and entities kept", "<Description>a &amp; <b>b</b></Description>", "Description",
+         "a &amp; <b>b</b>"},
         {"empty element", "<Free></Free>", "Free", ""},
         {"first of two", "<Free>No</Free><Free>Yes</Free>", "Free", "No"},
-        {"closing tag before the opening tag is skipped", "</Free><Free>Yes</Free>", "Free",
-         "Yes"},
+        {"closing tag before the opening tag is skipped", "</Free><Free>Yes</Free>", "Free", "Yes"},
         {"tag with an attribute does not match", "<Free lang=\"en\">Yes</Free>", "Free", ""},
         {"name in another case does not match", "<free>Yes</free>", "Free", ""},
         {"missing element", kExamplePage, "Price", ""},
@@ -98,7 +97,8 @@ TEST(Manifest, VersionTestComparesTheFirstThreeFieldsForEquality)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(isCurrentVersion(row.version, 1, 1, 0), row.current);
     }
-    EXPECT_TRUE(isCurrentVersion("0b2.0.0", 0, 0, 0)) << "a field is read up to its first non-digit";
+    EXPECT_TRUE(isCurrentVersion("0b2.0.0", 0, 0, 0))
+        << "a field is read up to its first non-digit";
 }
 
 TEST(Manifest, VersionFieldReadsTheLeadingNumber)

@@ -94,7 +94,10 @@ protected:
     {
         server.respond = [raw](const QByteArray&) { return raw; };
     }
-    bool closes() { return waitFor([this] { return window.isNull(); }); }
+    bool closes()
+    {
+        return waitFor([this] { return window.isNull(); });
+    }
 };
 
 } // namespace
@@ -133,16 +136,28 @@ TEST_F(UpdateCheck, NewerOrOtherVersionIsOfferedAndTheAnswerIsActedOn)
         bool staysOpen;
     };
     const std::vector<Row> rows = {
-        {"free upgrade, download chosen", kManifest120Free, QuestionAnswer::Action, freeMessage,
-         "Fixes and improvements.", {build::kDownloadUrl}, false},
+        {"free upgrade, download chosen",
+         kManifest120Free,
+         QuestionAnswer::Action,
+         freeMessage,
+         "Fixes and improvements.",
+         {build::kDownloadUrl},
+         false},
         {"paid upgrade, cancelled",
          "<Free>No</Free><Description>Trial.</Description><CurrentVersion>2.0.0</CurrentVersion>",
-         QuestionAnswer::Cancel, paidMessage, "Trial.", {}, false},
-        {"lower version, web site chosen", "<CurrentVersion>1.0.9</CurrentVersion><Free>yes</Free>",
+         QuestionAnswer::Cancel,
+         paidMessage,
+         "Trial.",
+         {},
+         false},
+        {"lower version, web site chosen",
+         "<CurrentVersion>1.0.9</CurrentVersion><Free>yes</Free>",
          QuestionAnswer::Alternate,
          "Version 1.0.9 is now available. (You are using version 1.1.0.) This is a free upgrade. "
          "Would you like to automatically download this update (using your web browser)?",
-         "", {build::kSiteUrl}, true},
+         "",
+         {build::kSiteUrl},
+         true},
         {"markup and links in the manifest are passed as they are",
          "<CurrentVersion><i>9</i></CurrentVersion><Description>\n<b>Big</b> &amp; "
          "<a href=\"http://evil.example/x.exe\">get it</a>\n</Description>",
@@ -151,7 +166,8 @@ TEST_F(UpdateCheck, NewerOrOtherVersionIsOfferedAndTheAnswerIsActedOn)
          "upgrade. Would you like to automatically download the trial version (using your web "
          "browser)?",
          "\n<b>Big</b> &amp; <a href=\"http://evil.example/x.exe\">get it</a>\n",
-         {build::kDownloadUrl}, false},
+         {build::kDownloadUrl},
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -228,9 +244,28 @@ TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
         {"no answer before the deadline", [this] { server.respond = nullptr; }, manifest,
          std::chrono::milliseconds(200), 902},
         {"redirect to another host",
-         at(server.answer(302, "",
-                          "Location: http://localhost:" + QByteArray::number(server.port()) +
-                              "/Updates/duskwell.xml\r\n")),
+         [this] {
+             // The other host is this server by another name; a followed redirect would succeed.
+             server.respond = [this](const QByteArray& head) -> std::optional<QByteArray> {
+                 if (head.contains("\r\nHost: localhost"))
+                     return server.answer(200, "<CurrentVersion>1.1.0</CurrentVersion>");
+                 return server.answer(
+                     302, "",
+                     "Location: http://localhost:" + QByteArray::number(server.port()) +
+                         "/Updates/duskwell.xml\r\n");
+             };
+         },
+         manifest, patient, 903},
+        {"redirect to a file", at(server.answer(302, "", "Location: file:///etc/passwd\r\n")),
+         manifest, patient, 903},
+        {"endless redirects on the site",
+         [this] {
+             server.respond = [this](const QByteArray&) -> std::optional<QByteArray> {
+                 const QByteArray next = QByteArray::number(server.requestLines.size());
+                 return "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nLocation: /hop" + next +
+                        "\r\n\r\n";
+             };
+         },
          manifest, patient, 903},
         // Nobody answers at all.
         {"connection refused", [] {},
@@ -269,7 +304,8 @@ TEST_F(UpdateCheck, RedirectOnTheSameHostIsFollowed)
 TEST_F(UpdateCheck, ClosingWhileWaitingAbandonsTheRequest)
 {
     const std::vector<std::pair<const char*, std::function<void(updateWindow*)>>> ways = {
-        {"Cancel button", [](updateWindow* w) { QTest::mouseClick(w->PushButton1, Qt::LeftButton); }},
+        {"Cancel button",
+         [](updateWindow* w) { QTest::mouseClick(w->PushButton1, Qt::LeftButton); }},
         {"close box", [](updateWindow* w) { w->close(); }},
         {"Escape", [](updateWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }},
     };
@@ -318,7 +354,8 @@ TEST_F(UpdateCheck, VersionWindowShowsTheLongVersionAndHandsOverToTheCheck)
 
 TEST_F(UpdateCheck, ClosingTheVersionWindowStartsNothing)
 {
-    QPointer<selfTest> version = selfTest::showInstance(platform, {server.url(), std::chrono::seconds(30)});
+    QPointer<selfTest> version =
+        selfTest::showInstance(platform, {server.url(), std::chrono::seconds(30)});
     version->close();
     EXPECT_TRUE(waitFor([&] { return version.isNull(); }));
     QTest::qWait(20);
@@ -345,8 +382,8 @@ TEST(QtQuestionDialog, ShowsEveryTextAsPlainText)
         box->reject();
     });
     platform::QtDialogs dialogs;
-    const QuestionAnswer answer = dialogs.ask({"New version available!", markup.toStdString(),
-                                               markup.toStdString(), "Go to Website"});
+    const QuestionAnswer answer = dialogs.ask(
+        {"New version available!", markup.toStdString(), markup.toStdString(), "Go to Website"});
 
     EXPECT_EQ(answer, QuestionAnswer::Cancel);
     EXPECT_EQ(shown, (QStringList{markup, markup}));
