@@ -7,9 +7,11 @@
 namespace duskwell::platform {
 
 class Browser;
+class Clock;
 class Dialogs;
 class Keyboard;
 class OverlayWindow;
+class Printing;
 class Screens;
 
 struct Platform {
@@ -18,6 +20,8 @@ struct Platform {
     Dialogs* dialogs = nullptr;
     Keyboard* keyboard = nullptr;
     Browser* browser = nullptr;
+    Printing* printing = nullptr; // the print dialog and its page surface
+    Clock* clock = nullptr;
 };
 
 } // namespace duskwell::platform

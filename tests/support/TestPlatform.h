@@ -1,4 +1,5 @@
-// Scripted screens, dialogs, keyboard and browser, and a recording overlay, bundled as a platform.
+// Scripted screens, dialogs, keyboard, browser and printing, a recording overlay and a fixed
+// clock, bundled as a platform.
 #pragma once
 
 #include "platform/Browser.h"
@@ -6,6 +7,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "support/PrintDoubles.h"
 #include "support/RecordingOverlay.h"
 
 #include <deque>
@@ -70,6 +72,8 @@ struct TestPlatform {
     FakeKeyboard keyboard;
     RecordingBrowser browser;
     OverlayLog overlay;
+    ScriptedPrinting printing;
+    FixedClock clock;
 
     platform::Platform platform()
     {
@@ -79,6 +83,8 @@ struct TestPlatform {
         p.dialogs = &dialogs;
         p.keyboard = &keyboard;
         p.browser = &browser;
+        p.printing = &printing;
+        p.clock = &clock;
         return p;
     }
 };

@@ -1,0 +1,13 @@
+// The local date and time in the user's short formats, from Qt's system locale.
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace duskwell::platform {
+
+class QtClock : public Clock {
+public:
+    LocalDate now() const override;
+};
+
+} // namespace duskwell::platform
