@@ -1,7 +1,10 @@
 // Entry point: picks the window system, builds the platform services and starts Duskwell.
 #include "app/App.h"
+#include "app/SingleInstance.h"
+#include "app/identity.h"
 #include "app/startup.h"
 #include "buildinfo.h"
+#include "panel/Window1.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtKeyboard.h"
@@ -25,12 +28,19 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(build::kShortVersion));
     // The panel's close path ends the program, after saving; no other window does.
     QApplication::setQuitOnLastWindowClosed(false);
+    applyApplicationIdentity();
+
+    // A second launch would lay a second tint over the first; it shows the running panel instead.
+    SingleInstance instance;
+    if (const SingleInstance::Role role = instance.claim(); role != SingleInstance::Role::First)
+        return role == SingleInstance::Role::Second ? EXIT_SUCCESS : EXIT_FAILURE;
 
     platform::QtScreens screens;
     platform::QtDialogs dialogs;
     platform::QtKeyboard keyboard;
     platform::QtBrowser browser;
     App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser});
+    instance.setRaiseHandler([&app] { bringToFront(app.window1()); });
     app.start();
     return QApplication::exec();
 }

@@ -1,0 +1,50 @@
+# Installs Duskwell where a Linux desktop looks for it and packs it as a Debian package (CPack).
+include(GNUInstallDirs)
+
+# The AppStream component id; the desktop entry, icon and window class are all plain "duskwell".
+set(DUSKWELL_APP_ID "com.example.duskwell")
+set(duskwell_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(duskwell_icon_sizes 16 22 24 32 48 64 128 256)
+
+# The window icon is compiled into the program, so every window shows it wherever it runs from.
+set_property(TARGET duskwell PROPERTY AUTORCC ON)
+target_sources(duskwell PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
+
+configure_file(${duskwell_packaging_dir}/${DUSKWELL_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml @ONLY)
+
+install(TARGETS duskwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${duskwell_packaging_dir}/duskwell.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${duskwell_packaging_dir}/duskwell.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS duskwell_icon_sizes)
+    install(FILES ${duskwell_packaging_dir}/icons/${size}x${size}/duskwell.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Debian package: `cpack -G DEB` in the build folder.
+set(CPACK_PACKAGE_NAME duskwell)
+set(CPACK_PACKAGE_VENDOR "Duskwell")
+set(CPACK_PACKAGE_CONTACT "${DUSKWELL_AUTHOR_MAIL}")
+string(REGEX REPLACE "^mailto:" "" duskwell_maintainer "${DUSKWELL_AUTHOR_MAIL}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Duskwell <${duskwell_maintainer}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dim and tint the whole screen to rest your eyes")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Duskwell lays one click-through, translucent layer over the desktop and tints it at the
+darkness you choose; a small control panel switches it on and off, picks the tint and sets
+the darkness. On X11 it needs a compositing manager.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${DUSKWELL_SITE_URL}/duskwell/")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps finds the libraries the program links (Qt, xcb); the platform plug-ins Qt loads
+# at run time are no linked library, so the package that holds them is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "picom | xcompmgr")
+include(CPack)

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a finished build with CPack, unpacks it into a scratch root and
+# checks that its files lie where the desktop entry and the AppStream metadata point, and that it
+# depends on the Qt 6 runtime. Usage: deb_contents_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d /tmp/duskwell-deb.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1
+then
+    cat "$scratch/cpack.log"
+    exit 1
+fi
+debs=("$scratch"/out/*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "FAIL: expected one .deb, got ${debs[*]}"; exit 1; }
+deb=${debs[0]}
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+echo "package: $(basename "$deb")"
+
+desktop=$root/usr/share/applications/duskwell.desktop
+[[ -f $desktop ]] || { echo "FAIL: no usr/share/applications/duskwell.desktop"; exit 1; }
+field() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
+
+# Exec is a bare name, found on the PATH: the program must be in /usr/bin.
+exec_name=$(field Exec | cut -d' ' -f1)
+[[ -x $root/usr/bin/$exec_name ]] || fail "Exec=$exec_name but no usr/bin/$exec_name"
+
+icon=$(field Icon)
+[[ -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
+    fail "Icon=$icon but no scalable $icon.svg"
+for size in 16 22 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    if [[ ! -f $png ]]; then
+        fail "Icon=$icon but no ${size}x${size} $icon.png"
+    elif ! file "$png" | grep -q "PNG image data, $size x $size"; then
+        fail "${size}x${size}/apps/$icon.png is $(file -b "$png")"
+    fi
+done
+
+metainfos=("$root"/usr/share/metainfo/*.metainfo.xml)
+if [[ ${#metainfos[@]} != 1 || ! -f ${metainfos[0]} ]]; then
+    fail "expected one file in usr/share/metainfo, got ${metainfos[*]}"
+else
+    metainfo=${metainfos[0]}
+    id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
+    [[ $(basename "$metainfo") == "$id.metainfo.xml" ]] ||
+        fail "$(basename "$metainfo") is not named after its id $id"
+    launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+    [[ -f $root/usr/share/applications/$launchable ]] ||
+        fail "metadata launches $launchable, which the package does not hold"
+    binary=$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo")
+    [[ -x $root/usr/bin/$binary ]] || fail "metadata provides binary $binary, not in usr/bin"
+    stock=$(sed -n 's:.*<icon type="stock">\(.*\)</icon>.*:\1:p' "$metainfo")
+    [[ $stock == "$icon" ]] || fail "metadata icon $stock differs from the desktop entry's $icon"
+    release=$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo" | head -n1)
+    [[ $release == "$(dpkg-deb -f "$deb" Version)" ]] ||
+        fail "metadata release $release, package version $(dpkg-deb -f "$deb" Version)"
+fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+depends_on() { tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -Fxq "$1"; }
+# Qt loads its platform plug-ins at run time, so no linked library names their package.
+for needed in libqt6widgets6 qt6-qpa-plugins; do
+    depends_on "$needed" || fail "Depends lacks $needed"
+done
+# Every library the program links comes from a package it depends on.
+for soname in $(objdump -p "$root/usr/bin/$exec_name" | awk '$1 == "NEEDED" { print $2 }'); do
+    owners=$(dpkg -S "*/$soname" 2>/dev/null | awk -F': ' -v tail="/$soname" \
+        'substr($2, length($2) - length(tail) + 1) == tail { print $1 }' |
+        tr ',' '\n' | sed 's/:.*//; s/ //g' | sort -u)
+    found=0
+    for owner in $owners; do
+        depends_on "$owner" && found=1
+    done
+    ((found)) || fail "Depends lacks the package of $soname (${owners:-no package holds it})"
+done
+
+# Every library the unpacked program links is found on this system.
+if ldd "$root/usr/bin/$exec_name" | grep -q "not found"; then
+    fail "unresolved libraries: $(ldd "$root/usr/bin/$exec_name" | grep "not found")"
+fi
+
+((failures == 0)) || exit 1
+echo "the package holds the program, desktop entry, icons and metadata where they point"

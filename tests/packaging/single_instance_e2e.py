@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""A second launch of the real duskwell on a composited Xvfb display leaves one tint, not two.
+
+Usage: single_instance_e2e.py DUSKWELL VIRTUAL_DISPLAY_SCRIPT. Starts duskwell, starts it again
+(the second must exit 0 and the screen keep one layer of tint), then kills the first with SIGKILL
+and starts it once more: the lock the killed one left must not stop it. Exits 0 on success.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# A desktop of a known colour, unlike the gray tint: a plain window under everything else.
+DESKTOP = (64, 160, 224)
+# Away from the control panel, which opens near the top left corner.
+PROBE = (900, 600)
+TOLERANCE = 2
+WAIT_SECONDS = 15
+
+
+class Failure(Exception):
+    pass
+
+
+def pixel(env):
+    out = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % PROBE, "-depth",
+                          "8", "txt:-"], env=env, check=True, capture_output=True, text=True,
+                         timeout=20).stdout
+    # "0,0: (212,212,212)  #D4D4D4  srgb(212,212,212)"
+    values = out.splitlines()[-1].split("(", 1)[1].split(")", 1)[0].split(",")
+    return tuple(round(float(v.strip().rstrip("%"))) for v in values[:3])
+
+
+def close_to(a, b):
+    return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
+
+
+def wait_for(what, condition):
+    end = time.monotonic() + WAIT_SECONDS
+    while not condition():
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def wait_steady(env, unlike):
+    """The probe's colour once it differs from `unlike` and holds still for a moment."""
+    wait_for("the screen to change from %s" % (unlike,), lambda: not close_to(pixel(env), unlike))
+    last = pixel(env)
+    while True:
+        time.sleep(0.5)
+        now = pixel(env)
+        if now == last:
+            return now
+        last = now
+
+
+def main(duskwell, virtual_display):
+    dir = tempfile.mkdtemp(prefix="duskwell-single.")
+    runtime = os.path.join(dir, "runtime")
+    os.mkdir(runtime, 0o700)
+    os.mkdir(os.path.join(dir, "config"))
+    lines = subprocess.run(["bash", virtual_display, "1280x800"], check=True, capture_output=True,
+                           text=True, timeout=60).stdout.split()
+    display_dir = lines[1]
+    env = dict(os.environ, DISPLAY=lines[0], XDG_CONFIG_HOME=os.path.join(dir, "config"),
+               XDG_RUNTIME_DIR=runtime, HOME=dir, QT_QPA_PLATFORM="xcb")
+    env.pop("WAYLAND_DISPLAY", None)
+    running = []
+
+    def launch(name, command=None):
+        log = open(os.path.join(dir, name + ".log"), "w")
+        process = subprocess.Popen(command or [duskwell], env=env, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        running.append(process)
+        return process
+
+    def log(name):
+        with open(os.path.join(dir, name + ".log")) as f:
+            return f.read().strip() or "(empty)"
+
+    try:
+        launch("desktop", ["display", "-geometry", "+0+0", "-size", "1280x800",
+                           "xc:#%02x%02x%02x" % DESKTOP])
+        wait_for("the desktop window", lambda: close_to(pixel(env), DESKTOP))
+        bare = DESKTOP
+
+        first = launch("first")
+        one_tint = wait_steady(env, bare)
+
+        second = launch("second")
+        try:
+            code = second.wait(WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the second launch kept running beside the first: " + log("second"))
+        if code != 0:
+            raise Failure("the second launch exited with %d: %s" % (code, log("second")))
+        if first.poll() is not None:
+            raise Failure("the first instance ended: " + log("first"))
+        time.sleep(1)
+        if not close_to(pixel(env), one_tint):
+            raise Failure("one tint is %s but the screen shows %s after the second launch"
+                          % (one_tint, pixel(env)))
+
+        # A crash leaves the lock file and the socket behind.
+        first.send_signal(signal.SIGKILL)
+        first.wait()
+        wait_for("the tint to go with the killed instance", lambda: close_to(pixel(env), bare))
+        third = launch("third")
+        wait_for("the next launch to tint the screen", lambda: close_to(pixel(env), one_tint)
+                 or third.poll() is not None)
+        time.sleep(1)
+        if third.poll() is not None:
+            raise Failure("the launch after a crash exited with %d: %s"
+                          % (third.returncode, log("third")))
+        if not close_to(pixel(env), one_tint):
+            raise Failure("after a crash the screen shows %s, not one tint %s"
+                          % (pixel(env), one_tint))
+    finally:
+        for process in running:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        with open(os.path.join(display_dir, "pids")) as f:
+            for pid in f.read().split():
+                try:
+                    os.kill(int(pid), signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        shutil.rmtree(dir, ignore_errors=True)
+        shutil.rmtree(display_dir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1], sys.argv[2])
+    except Failure as failure:
+        print("FAIL:", failure)
+        sys.exit(1)
+    print("one instance: second launch exited 0, one tint; a crash's lock did not block")
