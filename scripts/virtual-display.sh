@@ -16,7 +16,12 @@ display=":$(head -n1 "$dir/displayfd" | tr -d '[:space:]')"
 if [[ "${2:-}" != "--no-compositor" ]]; then
     DISPLAY=$display xcompmgr >"$dir/xcompmgr.log" 2>&1 &
     echo $! >>"$dir/pids"
-    sleep 0.5 # the compositor takes its selection; windows shown later are composited
+    # xcompmgr names its window right before taking the _NET_WM_CM_S0 selection with it, in the
+    # same burst of requests: once the window shows, programs started later find a compositor.
+    for _ in $(seq 200); do
+        DISPLAY=$display xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"' && break
+        sleep 0.02
+    done
 fi
 echo "$display"
 echo "$dir"
