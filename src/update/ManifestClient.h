@@ -14,8 +14,8 @@ class QNetworkReply;
 
 namespace duskwell {
 
-// Codes of the program's own for failures that Qt does not report as network errors. HTTP
-// statuses outside 2xx are reported as the status; Qt's errors as QNetworkReply::NetworkError.
+// Codes of the program's own for failures that Qt does not report as network errors. Other HTTP
+// statuses than 2xx and 3xx are reported as the status; Qt's errors as QNetworkReply::NetworkError.
 inline constexpr int kCodeNotAManifest = 900;
 inline constexpr int kCodeTooLarge = 901;
 inline constexpr int kCodeDeadline = 902;
