@@ -1,5 +1,6 @@
 // Entry point: picks the window system, builds the platform services and starts Duskwell.
 #include "app/App.h"
+#include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/identity.h"
 #include "app/startup.h"
@@ -10,6 +11,7 @@
 #include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/overlayFactory.h"
+#include "settings/prefs.h"
 
 #include <QApplication>
 
@@ -39,8 +41,18 @@ int main(int argc, char* argv[])
     platform::QtDialogs dialogs;
     platform::QtKeyboard keyboard;
     platform::QtBrowser browser;
-    App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser});
+    App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser},
+            settingsFilePath());
     instance.setRaiseHandler([&app] { bringToFront(app.window1()); });
+    // Every way the user or the session ends Duskwell (the close box, a Quit command, logging out,
+    // a signal) goes through the panel's close path, which saves the settings once and quits.
+    const auto closePanel = [&app] {
+        if (Window1* panel = app.window1())
+            panel->close();
+    };
+    QuitSignals quitSignals(closePanel);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, closePanel);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, closePanel);
     app.start();
     return QApplication::exec();
 }

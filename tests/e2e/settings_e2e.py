@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Runs the real duskwell on its own Xvfb display and checks that its settings file round-trips.
+
+Usage: settings_e2e.py CASE DUSKWELL XHELPER WMCLOSE, CASE one of: load-and-close, sigterm,
+save-fails. Exits 0 on success; prints what it saw otherwise.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from overlay_e2e import BACKGROUND, Failure, Session, tinted  # noqa: E402
+
+BLUE = (0, 0, 127)
+# Away from the panel, which opens at left 300, top 200 in the first case.
+TINT_POINTS = [(5, 5), (1270, 790), (640, 700)]
+
+
+def settings_path(session):
+    return os.path.join(session.path("config"), "duskwell.txt")
+
+
+def write_settings(session, text):
+    with open(settings_path(session), "w", newline="") as f:
+        f.write(text)
+
+
+def read_settings(session):
+    with open(settings_path(session), "rb") as f:
+        return f.read().decode("ascii")
+
+
+def panel(session):
+    """(id, left, top) of the control panel once it is on the screen."""
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        for wid, x, y, w, h in session.windows("Duskwell"):
+            if w >= 300 and h >= 115 and session.viewable(wid):
+                return wid, x, y
+        time.sleep(0.1)
+    raise Failure("the control panel did not appear (log: %s)" % session.log())
+
+
+def wait_exit(session):
+    try:
+        code = session.app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("duskwell did not end (log: %s)" % session.log())
+    if code != 0:
+        raise Failure("duskwell ended with %s (log: %s)" % (code, session.log()))
+
+
+def load_and_close(session, wmclose):
+    write_settings(session, "#Window1Position 200,300\n#MyTint Blue\n#Darkness 100\n"
+                            "#Glasses Off\n#MyColor 1,2,3\n")
+    session.start_duskwell()
+    session.wait_pixels(TINT_POINTS, [tinted(BACKGROUND, BLUE, 100 / 255)] * len(TINT_POINTS))
+    wid, x, y = panel(session)
+    # No window manager, so no frame: the window stands exactly where it was saved.
+    if (x, y) != (300, 200):
+        raise Failure("the panel stands at left %d, top %d, not 300, 200" % (x, y))
+    session.run([wmclose, wid])
+    wait_exit(session)
+    expected = ("#Window1Position 200,300\n#MyTint Blue\n#Darkness 100\n#Glasses On\n"
+                "#MyColor 1,2,3\n")
+    if read_settings(session) != expected:
+        raise Failure("saved %r, expected %r" % (read_settings(session), expected))
+
+
+def sigterm(session, _wmclose):
+    # No settings file: the defaults; the signal must leave them in a new file.
+    session.start_duskwell()
+    panel(session)
+    session.app.send_signal(signal.SIGTERM)
+    wait_exit(session)
+    expected = ("#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
+                "#MyColor 125,125,93\n")
+    if not os.path.exists(settings_path(session)) or read_settings(session) != expected:
+        raise Failure("no settings saved on SIGTERM (log: %s)" % session.log())
+
+
+def save_fails(session, wmclose):
+    # A folder where the file goes: nothing can be saved, and the program still ends normally.
+    os.makedirs(settings_path(session))
+    session.start_duskwell()
+    wid, _, _ = panel(session)
+    session.run([wmclose, wid])
+    wait_exit(session)
+    left = sorted(os.listdir(session.path("config")))
+    if left != ["duskwell.txt"] or os.listdir(settings_path(session)):
+        raise Failure("the settings folder holds %s after a failed save" % left)
+
+
+CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails}
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in CASES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    session = None
+    try:
+        session = Session(sys.argv[2], sys.argv[3], size="1280x800")
+        CASES[sys.argv[1]](session, sys.argv[4])
+    except (Failure, subprocess.SubprocessError, OSError) as error:
+        print("FAIL %s: %s" % (sys.argv[1], error))
+        return 1
+    finally:
+        if session:
+            session.close()
+    print("PASS %s" % sys.argv[1])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
