@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A second launch of the real duskwell on a composited Xvfb display leaves one tint, not two.
 
-Usage: single_instance_e2e.py DUSKWELL VIRTUAL_DISPLAY_SCRIPT. Starts duskwell, starts it again
+Usage: single_instance_e2e.py DUSKWELL XHELPER VIRTUAL_DISPLAY_SCRIPT (XHELPER: tests/e2e). Starts duskwell, starts it again
 (the second must exit 0 and the screen keep one layer of tint), then kills the first with SIGKILL
 and starts it once more: the lock the killed one left must not stop it. Exits 0 on success.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -18,6 +19,9 @@ DESKTOP = (64, 160, 224)
 # Away from the control panel, which opens near the top left corner.
 PROBE = (900, 600)
 TOLERANCE = 2
+XHELPER = "xhelper"
+# A window over the panel, away from the probe, which the second launch must bring the panel above.
+COVER_TITLE = "cover"
 WAIT_SECONDS = 15
 
 
@@ -26,12 +30,9 @@ class Failure(Exception):
 
 
 def pixel(env):
-    out = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % PROBE, "-depth",
-                          "8", "txt:-"], env=env, check=True, capture_output=True, text=True,
-                         timeout=20).stdout
-    # "0,0: (212,212,212)  #D4D4D4  srgb(212,212,212)"
-    values = out.splitlines()[-1].split("(", 1)[1].split(")", 1)[0].split(",")
-    return tuple(round(float(v.strip().rstrip("%"))) for v in values[:3])
+    out = subprocess.run([XHELPER, "pixel", str(PROBE[0]), str(PROBE[1])], env=env, check=True,
+                         capture_output=True, text=True, timeout=20).stdout
+    return tuple(int(v) for v in out.split())
 
 
 def close_to(a, b):
@@ -58,6 +59,23 @@ def wait_steady(env, unlike):
         last = now
 
 
+def stacking(env):
+    """Names and sizes of the top-level windows, the topmost first."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, check=True,
+                          capture_output=True, text=True, timeout=20).stdout
+    return re.findall(r'^\s*0x[0-9a-f]+ "([^"]*)":.*?(\d+)x(\d+)\+', tree, re.MULTILINE)
+
+
+def panel_above_cover(env):
+    """Whether the control panel lies above the cover window; None while either is missing."""
+    names = [(name, int(w), int(h)) for name, w, h in stacking(env)]
+    panel = [i for i, (name, w, h) in enumerate(names) if name == "Duskwell" and h > 50]
+    cover = [i for i, (name, w, h) in enumerate(names) if name.startswith(COVER_TITLE)]
+    if not panel or not cover:
+        return None
+    return panel[0] < cover[0]
+
+
 def main(duskwell, virtual_display):
     dir = tempfile.mkdtemp(prefix="duskwell-single.")
     runtime = os.path.join(dir, "runtime")
@@ -71,10 +89,10 @@ def main(duskwell, virtual_display):
     env.pop("WAYLAND_DISPLAY", None)
     running = []
 
-    def launch(name, command=None):
+    def launch(name, command=None, stdout=None):
         log = open(os.path.join(dir, name + ".log"), "w")
-        process = subprocess.Popen(command or [duskwell], env=env, stdout=log,
-                                   stderr=subprocess.STDOUT)
+        process = subprocess.Popen(command or [duskwell], env=env, stdout=stdout or log,
+                                   stderr=log, text=True)
         running.append(process)
         return process
 
@@ -83,13 +101,19 @@ def main(duskwell, virtual_display):
             return f.read().strip() or "(empty)"
 
     try:
-        launch("desktop", ["display", "-geometry", "+0+0", "-size", "1280x800",
-                           "xc:#%02x%02x%02x" % DESKTOP])
+        desktop = launch("desktop", [XHELPER, "fill", "%02x%02x%02x" % DESKTOP],
+                         stdout=subprocess.PIPE)
+        if desktop.stdout.readline().strip() != "ready":
+            raise Failure("the desktop window did not open")
         wait_for("the desktop window", lambda: close_to(pixel(env), DESKTOP))
         bare = DESKTOP
 
         first = launch("first")
         one_tint = wait_steady(env, bare)
+
+        launch("cover", ["display", "-title", COVER_TITLE, "-geometry", "+0+0", "-size",
+                         "600x300", "xc:#ff0000"])
+        wait_for("the cover over the panel", lambda: panel_above_cover(env) is False)
 
         second = launch("second")
         try:
@@ -104,6 +128,9 @@ def main(duskwell, virtual_display):
         if not close_to(pixel(env), one_tint):
             raise Failure("one tint is %s but the screen shows %s after the second launch"
                           % (one_tint, pixel(env)))
+        if not panel_above_cover(env):
+            raise Failure("the second launch did not bring the panel to the front: %s"
+                          % stacking(env))
 
         # A crash leaves the lock file and the socket behind.
         first.send_signal(signal.SIGKILL)
@@ -136,7 +163,8 @@ def main(duskwell, virtual_display):
 
 if __name__ == "__main__":
     try:
-        main(sys.argv[1], sys.argv[2])
+        XHELPER = sys.argv[2]
+        main(sys.argv[1], sys.argv[3])
     except Failure as failure:
         print("FAIL:", failure)
         sys.exit(1)
