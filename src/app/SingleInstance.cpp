@@ -57,7 +57,8 @@ QString instanceKey(const QString& platformName, const QString& display)
 }
 
 SingleInstance::SingleInstance()
-    : SingleInstance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), sessionKey())
+    : SingleInstance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                     sessionKey())
 {
 }
 

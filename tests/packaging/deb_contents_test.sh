@@ -18,7 +18,10 @@ then
     exit 1
 fi
 debs=("$scratch"/out/*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "FAIL: expected one .deb, got ${debs[*]}"; exit 1; }
+if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
+    echo "FAIL: expected one .deb, got ${debs[*]}"
+    exit 1
+fi
 deb=${debs[0]}
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A second launch of the real duskwell on a composited Xvfb display leaves one tint, not two.
 
-Usage: single_instance_e2e.py DUSKWELL XHELPER VIRTUAL_DISPLAY_SCRIPT (XHELPER: tests/e2e). Starts duskwell, starts it again
-(the second must exit 0 and the screen keep one layer of tint), then kills the first with SIGKILL
-and starts it once more: the lock the killed one left must not stop it. Exits 0 on success.
+Usage: single_instance_e2e.py DUSKWELL XHELPER VIRTUAL_DISPLAY_SCRIPT, XHELPER from tests/e2e.
+Starts duskwell and starts it again: the second must exit 0, bring the first one's panel to the
+front and leave the screen with one layer of tint. Then kills the first with SIGKILL and starts
+it once more: the lock the killed one left must not stop it. Exits 0 on success.
 """
 import os
 import re
@@ -77,27 +78,27 @@ def panel_above_cover(env):
 
 
 def main(duskwell, virtual_display):
-    dir = tempfile.mkdtemp(prefix="duskwell-single.")
-    runtime = os.path.join(dir, "runtime")
+    scratch = tempfile.mkdtemp(prefix="duskwell-single.")
+    runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
-    os.mkdir(os.path.join(dir, "config"))
+    os.mkdir(os.path.join(scratch, "config"))
     lines = subprocess.run(["bash", virtual_display, "1280x800"], check=True, capture_output=True,
                            text=True, timeout=60).stdout.split()
     display_dir = lines[1]
-    env = dict(os.environ, DISPLAY=lines[0], XDG_CONFIG_HOME=os.path.join(dir, "config"),
-               XDG_RUNTIME_DIR=runtime, HOME=dir, QT_QPA_PLATFORM="xcb")
+    env = dict(os.environ, DISPLAY=lines[0], XDG_CONFIG_HOME=os.path.join(scratch, "config"),
+               XDG_RUNTIME_DIR=runtime, HOME=scratch, QT_QPA_PLATFORM="xcb")
     env.pop("WAYLAND_DISPLAY", None)
     running = []
 
     def launch(name, command=None, stdout=None):
-        log = open(os.path.join(dir, name + ".log"), "w")
+        log = open(os.path.join(scratch, name + ".log"), "w")
         process = subprocess.Popen(command or [duskwell], env=env, stdout=stdout or log,
                                    stderr=log, text=True)
         running.append(process)
         return process
 
     def log(name):
-        with open(os.path.join(dir, name + ".log")) as f:
+        with open(os.path.join(scratch, name + ".log")) as f:
             return f.read().strip() or "(empty)"
 
     try:
@@ -157,7 +158,7 @@ def main(duskwell, virtual_display):
                     os.kill(int(pid), signal.SIGTERM)
                 except ProcessLookupError:
                     pass
-        shutil.rmtree(dir, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
         shutil.rmtree(display_dir, ignore_errors=True)
 
 
