@@ -96,6 +96,7 @@ TEST_F(HelpTest, CloseInstanceClosesTheWindowAndANewOneStartsAtTheTop)
     EXPECT_FALSE(second->TextArea1->textCursor().hasSelection());
     EXPECT_EQ(second->TextArea1->textCursor().position(), 0);
     EXPECT_EQ(second->menuWidget(), &MenuBar2::instance()) << "the one menu bar moves on";
+    EXPECT_TRUE(MenuBar2::instance().isVisible());
 }
 
 TEST_F(HelpTest, NothingChangesTheText)
