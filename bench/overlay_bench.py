@@ -58,7 +58,7 @@ class Display:
         with os.fdopen(read_end) as displayfd:
             number = displayfd.readline().strip()
         os.makedirs(os.path.join(self.dir, "config"))
-        self.env = dict(os.environ, DISPLAY=":" + number, HOME=self.dir,
+        self.env = dict(os.environ, DISPLAY=":" + number, HOME=self.dir, XDG_RUNTIME_DIR=self.dir,
                         XDG_CONFIG_HOME=os.path.join(self.dir, "config"))
         self.env.pop("WAYLAND_DISPLAY", None)
         for index, (name, geometry) in enumerate(monitors):

@@ -50,8 +50,9 @@ class Session:
             number = displayfd.readline().strip()
         if not number:
             raise Failure("Xvfb did not start")
+        # A run of its own in every respect: settings, home and the single-instance lock.
         self.env = dict(os.environ, DISPLAY=":" + number, XDG_CONFIG_HOME=self.path("config"),
-                        HOME=self.dir, QT_QPA_PLATFORM="xcb")
+                        HOME=self.dir, XDG_RUNTIME_DIR=self.dir, QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
         os.makedirs(self.path("config"))
         # The first monitor takes over Xvfb's one output, whose own monitor would cover both.
@@ -79,9 +80,10 @@ class Session:
                               text=True, timeout=20).stdout
 
     def start_compositor(self):
-        self.start(["xcompmgr"])
+        compositor = self.start(["xcompmgr"])
         if subprocess.run([self.xhelper, "wait-compositor", "10"], env=self.env).returncode:
             raise Failure("xcompmgr did not take the compositor selection")
+        return compositor
 
     def start_duskwell(self):
         self.app = self.start([self.duskwell], stdout=open(self.path("duskwell.log"), "w"),
@@ -203,9 +205,15 @@ def no_compositor(session):
     shown = [w for w in session.windows("Duskwell") if session.viewable(w[0]) and w[3] > 1]
     if len(shown) < 2:
         raise Failure("no message about the missing compositor: %s" % shown)
-    # The tint follows the compositor: it appears as soon as one starts.
-    session.start_compositor()
+    # The tint follows the compositor: it appears as soon as one starts, and goes when it stops,
+    # rather than turning opaque.
+    compositor = session.start_compositor()
     session.wait_pixels(corners, [tinted(BACKGROUND)] * len(corners))
+    compositor.terminate()
+    compositor.wait()
+    session.wait_pixels(corners, [BACKGROUND] * len(corners))
+    if session.app.poll() is not None:
+        raise Failure("duskwell ended when the compositor stopped (log: %s)" % session.log())
 
 
 CASES = {

@@ -73,7 +73,8 @@ XcbOverlay::~XcbOverlay()
 {
     if (!m_connection)
         return;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
     for (xcb_window_t window : m_windows)
         xcb_destroy_window(m_connection, window);
     if (m_selectionWatcher != XCB_NONE)
