@@ -4,12 +4,14 @@
 #include "app/state.h"
 #include "platform/Platform.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 namespace duskwell {
 
+class MenuBar1;
 class Window1;
 
 class App {
@@ -25,17 +27,30 @@ public:
     Module1& module1() { return m_module1; }
     PrefModule& prefModule() { return m_prefModule; }
     Window1* window1() const { return m_window1.get(); }
+    MenuBar1* menuBar1() const;
     const platform::Platform& platform() const { return m_platform; }
 
 private:
     void Event_Open();
     void CreateWindow();
 
+    // The application's menu commands, bound before the start-up handler runs; each opens
+    // its window's one instance or brings it to the front.
+    void AddMenuHandlers();
+    bool CheckforUpdateCheckNow_Action();
+    bool HelpShowHelp_Action();
+    bool HelpAbout_Action();
+    bool FileQuit_Action();
+    // Ends the program the way closing the control panel does, saving the settings.
+    void quit();
+
     platform::Platform m_platform;
     QString m_settingsPath;
     Module1 m_module1;
     PrefModule m_prefModule;
     std::unique_ptr<Window1> m_window1;
+    // Made with the application; the panel takes it over where menu bars belong to windows.
+    QPointer<MenuBar1> m_menuBar1;
 };
 
 } // namespace duskwell

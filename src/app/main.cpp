@@ -7,8 +7,10 @@
 #include "buildinfo.h"
 #include "panel/Window1.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtKeyboard.h"
+#include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/overlayFactory.h"
 #include "settings/prefs.h"
@@ -41,7 +43,10 @@ int main(int argc, char* argv[])
     platform::QtDialogs dialogs;
     platform::QtKeyboard keyboard;
     platform::QtBrowser browser;
-    App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser},
+    platform::QtPrinting printing;
+    platform::QtClock clock;
+    App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser, &printing,
+             &clock},
             settingsFilePath());
     instance.setRaiseHandler([&app] { bringToFront(app.window1()); });
     // Every way the user or the session ends Duskwell (the close box, a Quit command, logging out,

@@ -1,6 +1,8 @@
 // The control panel: on/off switch, tint menu, darkness slider and custom-tint swatch.
 #include "panel/Window1.h"
 
+#include "app/MenuBar1.h"
+#include "help/Help.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "platform/Screens.h"
@@ -238,6 +240,18 @@ void Window1::Event_Close()
 }
 
 void Window1::Event_Restore() { emit restored(); }
+
+void Window1::AddMenuHandlers(MenuBar1& menuBar)
+{
+    menuBar.showOn(*this);
+    menuBar.addWindowHandler(this, "FilePrintHelp", [this] { return _FilePrintHelp_Action(); });
+}
+
+bool Window1::_FilePrintHelp_Action()
+{
+    // A help window opened for the printing ends the program as the panel's close box does.
+    return duskwell::_FilePrintHelp_Action(m_platform, [this] { close(); });
+}
 
 void Window1::moveEvent(QMoveEvent* event)
 {

@@ -16,6 +16,8 @@ class QSlider;
 
 namespace duskwell {
 
+class MenuBar1;
+
 // The custom-tint swatch: a filled square with a one-pixel black border that reports clicks.
 class Swatch : public QFrame {
     Q_OBJECT
@@ -55,6 +57,9 @@ public:
     Swatch* Sample = nullptr;
     QLabel* StaticText4 = nullptr;
 
+    // Shows the main menu bar on the panel and binds the panel's own command, Print Help.
+    void AddMenuHandlers(MenuBar1& menuBar);
+
 signals:
     // The panel came back from being minimised.
     void restored();
@@ -78,6 +83,7 @@ private:
     void Event_Moved();
     void Event_Close();
     void Event_Restore();
+    bool _FilePrintHelp_Action();
 
     void showAndDraw();
     void applySwitch();
