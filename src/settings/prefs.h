@@ -7,8 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
-#include <string>
 
 class QIODevice;
 

@@ -2,7 +2,7 @@
 """Runs the real duskwell on its own Xvfb display and checks that its settings file round-trips.
 
 Usage: settings_e2e.py CASE DUSKWELL XHELPER WMCLOSE, CASE one of: load-and-close, sigterm,
-save-fails. Exits 0 on success; prints what it saw otherwise.
+save-fails, off-screen. Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import signal
@@ -93,7 +93,21 @@ def save_fails(session, wmclose):
         raise Failure("the settings folder holds %s after a failed save" % left)
 
 
-CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails}
+def off_screen(session, wmclose):
+    # Saved on a display that is gone: the panel opens where the user can reach it.
+    write_settings(session, "#Window1Position 5000,-9000\n#MyTint Gray\n#Darkness 85\n")
+    session.start_duskwell()
+    wid, x, y = panel(session)
+    if (x, y) != (10, 70):
+        raise Failure("the panel stands at left %d, top %d, not 10, 70" % (x, y))
+    session.run([wmclose, wid])
+    wait_exit(session)
+    if not read_settings(session).startswith("#Window1Position 70,10\n"):
+        raise Failure("saved %r" % read_settings(session))
+
+
+CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails,
+         "off-screen": off_screen}
 
 
 def main():
