@@ -121,7 +121,10 @@ class Session:
         return found
 
     def viewable(self, window_id):
-        return "IsViewable" in self.run(["xwininfo", "-id", window_id])
+        # A window listed a moment ago may be gone by now: then it is not on the screen.
+        info = subprocess.run(["xwininfo", "-id", window_id], env=self.env, capture_output=True,
+                              text=True, timeout=20)
+        return info.returncode == 0 and "IsViewable" in info.stdout
 
     def log(self):
         try:
