@@ -12,11 +12,13 @@
 #include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/displayCheck.h"
 #include "platform/qt/overlayFactory.h"
 #include "settings/prefs.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char* argv[])
@@ -26,6 +28,12 @@ int main(int argc, char* argv[])
     if (const auto forced = forcedQtPlatform(std::getenv("WAYLAND_DISPLAY"),
                                              std::getenv("DISPLAY"), std::getenv("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*forced));
+
+    // Said plainly and ended with an error code, rather than left to Qt's abort.
+    if (const auto problem = platform::displayProblem()) {
+        std::fprintf(stderr, "Duskwell: %s. Start it from a desktop session.\n", problem->c_str());
+        return EXIT_FAILURE;
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Duskwell"));

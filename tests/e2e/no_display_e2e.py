@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Starts the real duskwell where there is no display: it must say so and end with code 1.
+
+Usage: no_display_e2e.py DUSKWELL. Exits 0 on success; prints what it saw otherwise.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+CASES = [
+    # (name, DISPLAY value or None, text the message must hold)
+    ("unset", None, "DISPLAY is not set"),
+    ("unreachable", ":987", 'cannot open the X display ":987"'),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    failures = []
+    for name, display, expected in CASES:
+        with tempfile.TemporaryDirectory() as home:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       XDG_RUNTIME_DIR=home)
+            if display is not None:
+                env["DISPLAY"] = display
+            run = subprocess.run([sys.argv[1]], env=env, capture_output=True, text=True,
+                                 timeout=30)
+            if run.returncode != 1 or expected not in run.stderr:
+                failures.append("%s: exit %s, stderr %r" % (name, run.returncode, run.stderr))
+            if os.path.exists(os.path.join(home, "config", "duskwell.txt")):
+                failures.append("%s: a settings file was written" % name)
+    if failures:
+        print("FAIL " + "; ".join(failures))
+        return 1
+    print("PASS no-display")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
