@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds a fuzz target with clang's libFuzzer under ASan and UBSan and runs it, seeded with its
-# committed corpus. New inputs go to build-fuzz/corpus-TARGET, crashes to build-fuzz/TARGET-crash-*.
+# Builds a fuzz target with clang's libFuzzer under ASan and UBSan and runs it, starting from
+# its committed corpus. New inputs go to build-fuzz/corpus-TARGET, crashes to build-fuzz/TARGET-crash-*.
 # Usage: fuzz.sh TARGET [SECONDS], TARGET the name of a tests/*/TARGET.cpp (e.g. fuzz_settings).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,9 +11,9 @@ if [[ -z "$source" ]]; then
     echo "fuzz.sh: no tests/*/$target.cpp" >&2
     exit 2
 fi
-seeds="$(dirname "$source")/corpus"
+committed="$(dirname "$source")/corpus"
 
-"$root/scripts/setup-deps.sh" # clang and its fuzzer runtime are listed there
+"$root/scripts/setup-deps.sh" "$root/scripts/packages-fuzz.txt" # clang and its fuzzer runtime
 out="$root/build-fuzz"
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
@@ -26,4 +26,4 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer "${sanitize[@]}" -I "$root/src" \
 
 mkdir -p "$out/corpus-$target"
 "$out/$target" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$out/$target-crash-" "$out/corpus-$target" "$seeds"
+    -artifact_prefix="$out/$target-crash-" "$out/corpus-$target" "$committed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing; does nothing when
-# all are present, so running it again is cheap.
+# Installs the Debian packages listed in scripts/packages.txt (or the list file given) that are
+# missing; does nothing when all are present, so running it again is cheap.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -9,7 +9,7 @@ while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done <"$here/packages.txt"
+done <"${1:-$here/packages.txt}"
 
 if ((${#missing[@]} == 0)); then
     exit 0

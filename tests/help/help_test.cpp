@@ -137,7 +137,7 @@ TEST_F(HelpTest, SelectAllAndCopyPutTheWholeTextOnTheClipboard)
         EXPECT_TRUE(copied.contains(QString::fromUtf8(paragraph.data(), paragraph.size())));
 }
 
-TEST_F(HelpTest, MenuBarIsAsDesigned)
+TEST_F(HelpTest, MenuBarHasItsMenusItemsAndShortcuts)
 {
     open();
     MenuBar2& bar = MenuBar2::instance();
