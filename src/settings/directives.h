@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "app/text.h"
 #include "settings/directiveClass.h"
 
 #include <array>
@@ -15,17 +16,6 @@ namespace duskwell {
 // CR LF or CR. "#" lines are split at their first space; "'" lines are comments; "#" lines with no
 // space are skipped; any other line, an empty one included, ends the reading. Nothing is trimmed.
 void extractDirectives(std::string_view text, std::vector<directiveClass>& directives);
-
-// The number a text begins with, read the same way in every locale: leading blanks, an optional
-// sign, digits and an optional fraction. Text that does not start with a number gives 0.
-double Val(std::string_view text);
-
-// A number as a 32-bit integer: the fraction cut off toward zero, values past the range clamped
-// to its ends (converting a double that does not fit an int would be undefined).
-int saturatedInt(double value);
-
-// The n-th field of a text split at a separator, counted from 1; empty when there are fewer.
-std::string_view NthField(std::string_view text, char separator, int n);
 
 // Sets the values whose directives occur, in order, so the last occurrence of a name wins; names
 // are compared ignoring case, unknown ones are skipped. Colour components are clamped to 0..255.

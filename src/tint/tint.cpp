@@ -1,24 +1,9 @@
 // Tint arithmetic: which colour a tint name stands for, and the fill colour it is drawn with.
 #include "tint/tint.h"
 
+#include "app/text.h"
+
 namespace duskwell {
-
-namespace {
-
-char lowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-} // namespace
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::optional<int> tintIndex(std::string_view name)
 {

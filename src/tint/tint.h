@@ -13,9 +13,6 @@ namespace duskwell {
 inline constexpr std::array<std::string_view, 5> kTintNames = {"Gray", "Blue", "Yellow", "Pink",
                                                                "My Tint"};
 
-// ASCII case-insensitive equality, the program's rule for comparing texts.
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-
 // Index of the first tint row whose name equals the text, ignoring case.
 std::optional<int> tintIndex(std::string_view name);
 

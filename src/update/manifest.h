@@ -26,11 +26,6 @@ std::optional<std::string> elementValue(std::string_view page, std::string_view 
 // elementValue, with the empty text for a missing element or a missing closing tag.
 std::string returnValue(std::string_view page, std::string_view name);
 
-// The number a version field begins with, after leading blanks and an optional sign, read as
-// decimal digits up to the first other character; 0 when the field begins with no number.
-// Independent of the locale; numbers too large to matter are held at a ceiling, never overflow.
-double versionFieldValue(std::string_view field);
-
 // True when the first three dot-separated fields equal major, minor and bug (missing fields read
 // as 0, later fields are ignored). Equality only: a lower published version is "not current".
 bool isCurrentVersion(std::string_view version, int major, int minor, int bug);

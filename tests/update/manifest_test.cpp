@@ -101,17 +101,6 @@ TEST(Manifest, VersionTestComparesTheFirstThreeFieldsForEquality)
         << "a field is read up to its first non-digit";
 }
 
-TEST(Manifest, VersionFieldReadsTheLeadingNumber)
-{
-    EXPECT_EQ(versionFieldValue("12abc"), 12);
-    EXPECT_EQ(versionFieldValue("-3"), -3);
-    EXPECT_EQ(versionFieldValue("abc"), 0);
-    EXPECT_EQ(versionFieldValue(""), 0);
-    const double huge = versionFieldValue(std::string(5000, '9'));
-    EXPECT_GT(huge, 2147483647.0);
-    EXPECT_LT(huge, 1e300) << "held at a ceiling rather than growing without bound";
-}
-
 TEST(Manifest, FreeIsYesIgnoringCaseOnly)
 {
     for (const char* yes : {"Yes", "yes", "YES"}) {

@@ -51,6 +51,7 @@ int WidgetOverlay::Create(int left, int top, int width, int height)
     }
     m_width = width;
     m_height = height;
+    m_layer.resize(width, height);
     return 0;
 }
 
@@ -68,47 +69,22 @@ void WidgetOverlay::Hide()
         part->hide();
 }
 
-bool WidgetOverlay::coversAll(const OverlayRect& rect) const
-{
-    return rect.left <= 0 && rect.top <= 0 && rect.left + rect.width >= m_width &&
-           rect.top + rect.height >= m_height;
-}
-
-void WidgetOverlay::ClearRect(const OverlayRect& rect)
-{
-    if (coversAll(rect))
-        m_pending = Qt::transparent;
-}
+void WidgetOverlay::ClearRect(const OverlayRect& rect) { m_layer.clearRect(rect); }
 
 void WidgetOverlay::SetRGBFillColor(double red, double green, double blue, double alpha)
 {
-    m_fill = QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
-                              static_cast<float>(blue), static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    m_layer.setFillColor(red, green, blue, alpha);
 }
 
-void WidgetOverlay::FillRect(const OverlayRect& rect)
-{
-    if (!coversAll(rect))
-        return;
-    // Source-over onto what is already pending, as painting a translucent colour would.
-    const double a = m_fill.alphaF() + m_pending.alphaF() * (1 - m_fill.alphaF());
-    if (a <= 0) {
-        m_pending = Qt::transparent;
-        return;
-    }
-    auto mix = [&](double src, double dst) {
-        return (src * m_fill.alphaF() + dst * m_pending.alphaF() * (1 - m_fill.alphaF())) / a;
-    };
-    m_pending = QColor::fromRgbF(static_cast<float>(mix(m_fill.redF(), m_pending.redF())),
-                                 static_cast<float>(mix(m_fill.greenF(), m_pending.greenF())),
-                                 static_cast<float>(mix(m_fill.blueF(), m_pending.blueF())),
-                                 static_cast<float>(a));
-}
+void WidgetOverlay::FillRect(const OverlayRect& rect) { m_layer.fillRect(rect); }
 
 void WidgetOverlay::Flush()
 {
+    const Rgba c = m_layer.colour();
+    const QColor tint = QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                                         static_cast<float>(c.blue), static_cast<float>(c.alpha));
     for (auto& part : m_parts)
-        part->setTint(m_pending);
+        part->setTint(tint);
 }
 
 } // namespace duskwell::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/OverlayWindow.h"
+#include "tint/uniformLayer.h"
 
 #include <QColor>
 #include <QWidget>
@@ -37,12 +38,9 @@ public:
     void Flush() override;
 
 private:
-    bool coversAll(const OverlayRect& rect) const;
-
     std::vector<std::unique_ptr<TintWidget>> m_parts;
     int m_width = 0, m_height = 0;
-    QColor m_fill = Qt::transparent;
-    QColor m_pending = Qt::transparent; // what the next flush puts on the screen
+    UniformLayer m_layer; // what the next flush puts on the screen
 };
 
 } // namespace duskwell::platform

@@ -187,6 +187,7 @@ int XcbOverlay::Create(int left, int top, int width, int height)
 
     m_width = width;
     m_height = height;
+    m_layer.resize(width, height);
     QCoreApplication::instance()->installNativeEventFilter(this);
     watchStacking();
     watchCompositor();
@@ -367,49 +368,24 @@ bool XcbOverlay::nativeEventFilter(const QByteArray& eventType, void* message, q
     return false;
 }
 
-bool XcbOverlay::coversAll(const OverlayRect& rect) const
-{
-    return rect.left <= 0 && rect.top <= 0 && rect.left + rect.width >= m_width &&
-           rect.top + rect.height >= m_height;
-}
-
-void XcbOverlay::ClearRect(const OverlayRect& rect)
-{
-    if (coversAll(rect))
-        m_pending = {};
-}
+void XcbOverlay::ClearRect(const OverlayRect& rect) { m_layer.clearRect(rect); }
 
 void XcbOverlay::SetRGBFillColor(double red, double green, double blue, double alpha)
 {
-    m_fill = {std::clamp(red, 0.0, 1.0), std::clamp(green, 0.0, 1.0), std::clamp(blue, 0.0, 1.0),
-              std::clamp(alpha, 0.0, 1.0)};
+    m_layer.setFillColor(red, green, blue, alpha);
 }
 
-void XcbOverlay::FillRect(const OverlayRect& rect)
-{
-    if (!coversAll(rect))
-        return;
-    // Source-over onto what is already pending, as painting a translucent colour would.
-    const double a = m_fill.alpha + m_pending.alpha * (1 - m_fill.alpha);
-    if (a <= 0) {
-        m_pending = {};
-        return;
-    }
-    auto mix = [&](double src, double dst) {
-        return (src * m_fill.alpha + dst * m_pending.alpha * (1 - m_fill.alpha)) / a;
-    };
-    m_pending = {mix(m_fill.red, m_pending.red), mix(m_fill.green, m_pending.green),
-                 mix(m_fill.blue, m_pending.blue), a};
-}
+void XcbOverlay::FillRect(const OverlayRect& rect) { m_layer.fillRect(rect); }
 
 void XcbOverlay::Flush()
 {
     if (m_windows.empty())
         return;
     // The compositor expects premultiplied ARGB: each channel already scaled by alpha.
-    const double a = m_pending.alpha;
-    const std::uint32_t pixel = channel(a) << 24 | channel(m_pending.red * a) << 16 |
-                                channel(m_pending.green * a) << 8 | channel(m_pending.blue * a);
+    const Rgba colour = m_layer.colour();
+    const double a = colour.alpha;
+    const std::uint32_t pixel = channel(a) << 24 | channel(colour.red * a) << 16 |
+                                channel(colour.green * a) << 8 | channel(colour.blue * a);
     for (xcb_window_t window : m_windows) {
         xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXEL, &pixel);
         xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0); // 0 × 0: the whole window

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/OverlayWindow.h"
+#include "tint/uniformLayer.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -37,11 +38,6 @@ public:
     void Flush() override;
 
 private:
-    // A colour with straight (not premultiplied) components, each 0 to 1.
-    struct Rgba {
-        double red = 0, green = 0, blue = 0, alpha = 0;
-    };
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     bool findArgbVisual(xcb_visualid_t& visual) const;
     xcb_atom_t atom(const char* name) const;
@@ -54,7 +50,6 @@ private:
     void raiseAll();
     void applyMapping();
     void tellNoCompositor();
-    bool coversAll(const OverlayRect& rect) const;
 
     Dialogs& m_dialogs;
     QObject m_postTarget; // posted calls die with the overlay
@@ -67,8 +62,7 @@ private:
     int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
     std::vector<xcb_window_t> m_windows;
     int m_width = 0, m_height = 0;
-    Rgba m_fill;
-    Rgba m_pending; // what the next flush puts on the screen
+    UniformLayer m_layer; // what the next flush puts on the screen
     bool m_wanted = false;     // the panel asked for the overlay to be shown
     bool m_compositor = false; // a compositing manager owns its selection
     bool m_mapped = false;
