@@ -3,8 +3,8 @@
 //   duskwell_bench xcb|literal STEPS
 // Starts like the program (settings from $XDG_CONFIG_HOME), then waits. On each line "go" on
 // standard input it moves the slider STEPS times, each followed by a round trip to the X server,
-// and prints "steps <median ms> <p95 ms>"; on "quit" it ends. "literal" is the reference: one translucent Qt
-// window of the overlay's full requested size, repainted at each drawing.
+// and prints "steps <median ms> <p95 ms>"; on "quit" it ends. "literal" is the reference: one
+// translucent Qt window of the overlay's full requested size, repainted at each drawing.
 #include "app/App.h"
 #include "panel/Window1.h"
 #include "platform/OverlayWindow.h"

@@ -16,14 +16,16 @@ namespace {
 // The credits' names are the program's own invention, not people.
 constexpr const char* kCredits = "Developed by\nMara Ellison\n\nSr. Beta Tester\nTobin Hale";
 
-QPointer<AboutBox>& instanceSlot() {
+QPointer<AboutBox>& instanceSlot()
+{
     static QPointer<AboutBox> instance;
     return instance;
 }
 
 // The layout's sizes, font sizes included, are screen pixels; a wider or taller desktop font would
 // clip the text, so the font shrinks a little until every line fits the box.
-QFont fitted(QFont font, const QString& text, QSize box) {
+QFont fitted(QFont font, const QString& text, QSize box)
+{
     const QStringList lines = text.split(QLatin1Char('\n'));
     auto fits = [&](const QFont& f) {
         const QFontMetrics metrics(f);
@@ -40,13 +42,15 @@ QFont fitted(QFont font, const QString& text, QSize box) {
 }
 
 // The desktop's font at its size in pixels, so that fitted() can shrink it pixel by pixel.
-QFont pixelFont(QFont font, bool bold) {
+QFont pixelFont(QFont font, bool bold)
+{
     font.setPixelSize(QFontInfo(font).pixelSize());
     font.setBold(bold);
     return font;
 }
 
-QFont arial(int pixels) {
+QFont arial(int pixels)
+{
     // Where Arial itself is missing, fontconfig substitutes a face with the same metrics.
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
@@ -56,7 +60,8 @@ QFont arial(int pixels) {
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment align,
-                  QRect geometry) {
+                  QRect geometry)
+{
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -69,7 +74,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, Qt::A
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry) {
+QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry)
+{
     auto* button = new QPushButton(text, parent);
     // Room for the button's own frame and padding on both sides.
     constexpr int kPadding = 12;
@@ -81,7 +87,8 @@ QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry) {
 
 } // namespace
 
-AboutBox* AboutBox::showInstance(platform::Browser& browser) {
+AboutBox* AboutBox::showInstance(platform::Browser& browser)
+{
     QPointer<AboutBox>& instance = instanceSlot();
     if (!instance)
         instance = new AboutBox(browser);
@@ -91,14 +98,16 @@ AboutBox* AboutBox::showInstance(platform::Browser& browser) {
     return instance;
 }
 
-AboutBox* AboutBox::openInstance() {
+AboutBox* AboutBox::openInstance()
+{
     return instanceSlot();
 }
 
 AboutBox::AboutBox(platform::Browser& browser, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_browser(browser) {
+      m_browser(browser)
+{
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(264, 298);
@@ -126,7 +135,8 @@ AboutBox::AboutBox(platform::Browser& browser, QWidget* parent)
     connect(SupportButton, &QPushButton::clicked, this, [this] { SupportButton_Action(); });
 }
 
-void AboutBox::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event)
+{
     // Outside a dialog Qt gives Return to no button, so the window hands it to its default one.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         SupportButton->click();
@@ -135,21 +145,25 @@ void AboutBox::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void AboutBox::StaticText4_Open() {
+void AboutBox::StaticText4_Open()
+{
     const QString version = QString::fromUtf8(build::kLongVersion);
     StaticText4->setFont(fitted(StaticText4->font(), version, StaticText4->size()));
     StaticText4->setText(version);
 }
 
-void AboutBox::PushButton1_Action() {
+void AboutBox::PushButton1_Action()
+{
     m_browser.openUrl(build::kAuthorMail);
 }
 
-void AboutBox::PushButton2_Action() {
+void AboutBox::PushButton2_Action()
+{
     m_browser.openUrl(build::kSiteUrl);
 }
 
-void AboutBox::SupportButton_Action() {
+void AboutBox::SupportButton_Action()
+{
     m_browser.openUrl(build::kStoreUrl);
 }
 

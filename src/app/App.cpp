@@ -55,9 +55,15 @@ void App::Event_Open()
     CreateWindow();
 }
 
-void App::CreateWindow() { duskwell::CreateWindow(m_module1, m_platform); }
+void App::CreateWindow()
+{
+    duskwell::CreateWindow(m_module1, m_platform);
+}
 
-MenuBar1* App::menuBar1() const { return m_menuBar1; }
+MenuBar1* App::menuBar1() const
+{
+    return m_menuBar1;
+}
 
 void App::AddMenuHandlers()
 {

@@ -16,8 +16,17 @@ constexpr Color RGB(int red, int green, int blue)
     return (byte(red) << 16) | (byte(green) << 8) | byte(blue);
 }
 
-constexpr int redOf(Color c) { return static_cast<int>((c >> 16) & 0xFFu); }
-constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFFu); }
-constexpr int blueOf(Color c) { return static_cast<int>(c & 0xFFu); }
+constexpr int redOf(Color c)
+{
+    return static_cast<int>((c >> 16) & 0xFFu);
+}
+constexpr int greenOf(Color c)
+{
+    return static_cast<int>((c >> 8) & 0xFFu);
+}
+constexpr int blueOf(Color c)
+{
+    return static_cast<int>(c & 0xFFu);
+}
 
 } // namespace duskwell

@@ -10,7 +10,8 @@
 
 namespace duskwell {
 
-MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
+MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent)
+{
     setObjectName(QStringLiteral("MenuBar1"));
 
     FileMenu = addMenu(QStringLiteral("File"));
@@ -47,7 +48,8 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
     updateEnabled();
 }
 
-QAction* MenuBar1::makeItem(QMenu* menu, const char* name, const char* text) {
+QAction* MenuBar1::makeItem(QMenu* menu, const char* name, const char* text)
+{
     auto* action = new QAction(QString::fromUtf8(text), menu ? static_cast<QObject*>(menu) : this);
     action->setObjectName(QString::fromUtf8(name));
     action->setMenuRole(QAction::NoRole);
@@ -58,16 +60,19 @@ QAction* MenuBar1::makeItem(QMenu* menu, const char* name, const char* text) {
     return action;
 }
 
-QAction* MenuBar1::item(const QString& name) const {
+QAction* MenuBar1::item(const QString& name) const
+{
     return name.isEmpty() ? nullptr : findChild<QAction*>(name);
 }
 
-void MenuBar1::addApplicationHandler(const QString& name, Handler handler) {
+void MenuBar1::addApplicationHandler(const QString& name, Handler handler)
+{
     m_applicationHandlers[name] = std::move(handler);
     updateEnabled();
 }
 
-void MenuBar1::addWindowHandler(QWidget* window, const QString& name, Handler handler) {
+void MenuBar1::addWindowHandler(QWidget* window, const QString& name, Handler handler)
+{
     const bool firstForWindow =
         std::none_of(m_windowHandlers.begin(), m_windowHandlers.end(),
                      [window](const auto& entry) { return entry.first.first == window; });
@@ -83,7 +88,8 @@ void MenuBar1::addWindowHandler(QWidget* window, const QString& name, Handler ha
     updateEnabled();
 }
 
-const MenuBar1::Handler* MenuBar1::handlerFor(const QString& name) const {
+const MenuBar1::Handler* MenuBar1::handlerFor(const QString& name) const
+{
     if (QWidget* front = commandWindow(*this)) {
         const auto own = m_windowHandlers.find({front, name});
         if (own != m_windowHandlers.end())
@@ -93,19 +99,22 @@ const MenuBar1::Handler* MenuBar1::handlerFor(const QString& name) const {
     return application != m_applicationHandlers.end() ? &application->second : nullptr;
 }
 
-bool MenuBar1::dispatch(const QString& name) {
+bool MenuBar1::dispatch(const QString& name)
+{
     const Handler* handler = handlerFor(name);
     // A copy: the handler may close its window, which unbinds it while it runs.
     return handler && Handler(*handler)();
 }
 
-void MenuBar1::updateEnabled() {
+void MenuBar1::updateEnabled()
+{
     for (QAction* action :
          {FilePrintHelp, FileQuit, CheckforUpdateCheckNow, HelpShowHelp, HelpAbout})
         action->setEnabled(handlerFor(action->objectName()) != nullptr);
 }
 
-void MenuBar1::showOn(QMainWindow& panel) {
+void MenuBar1::showOn(QMainWindow& panel)
+{
     placeMenuBar(*this, panel);
 }
 

@@ -25,8 +25,8 @@ int main(int argc, char* argv[])
 {
     using namespace duskwell;
 
-    if (const auto forced = forcedQtPlatform(std::getenv("WAYLAND_DISPLAY"),
-                                             std::getenv("DISPLAY"), std::getenv("QT_QPA_PLATFORM")))
+    if (const auto forced = forcedQtPlatform(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
+                                             std::getenv("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*forced));
 
     // Said plainly and ended with an error code, rather than left to Qt's abort.

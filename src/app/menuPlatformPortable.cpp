@@ -7,17 +7,20 @@
 
 namespace duskwell {
 
-void placeQuitItem(MenuBar1& bar, QAction* quit) {
+void placeQuitItem(MenuBar1& bar, QAction* quit)
+{
     // With no application menu, Quit ends the File menu, set apart from the commands above it.
     bar.FileMenu->addSeparator();
     bar.FileMenu->addAction(quit);
 }
 
-void placeMenuBar(MenuBar1& bar, QMainWindow& panel) {
+void placeMenuBar(MenuBar1& bar, QMainWindow& panel)
+{
     panel.setMenuBar(&bar);
 }
 
-QWidget* commandWindow(const MenuBar1& bar) {
+QWidget* commandWindow(const MenuBar1& bar)
+{
     // Only the window that holds the bar can show it, so its commands are that window's.
     return bar.parentWidget() ? bar.window() : nullptr;
 }

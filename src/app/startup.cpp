@@ -5,7 +5,10 @@ namespace duskwell {
 
 namespace {
 
-bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+bool isSet(const char* value)
+{
+    return value != nullptr && *value != '\0';
+}
 
 } // namespace
 

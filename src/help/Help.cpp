@@ -38,7 +38,10 @@ QAction* addSeparatorItem(QMenu* menu, const char* name)
     return separator;
 }
 
-QKeySequence command(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
+QKeySequence command(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key);
+}
 
 } // namespace
 
@@ -89,7 +92,10 @@ Help* Help::instance(const platform::Platform& platform, std::function<void()> q
     return window;
 }
 
-Help* Help::openInstance() { return openWindow(); }
+Help* Help::openInstance()
+{
+    return openWindow();
+}
 
 void Help::closeInstance()
 {
@@ -115,7 +121,10 @@ Help::Help(const platform::Platform& platform, std::function<void()> quit)
     AddMenuHandlers();
 }
 
-Help::~Help() { releaseMenuBar(); }
+Help::~Help()
+{
+    releaseMenuBar();
+}
 
 void Help::CreateControls()
 {

@@ -44,11 +44,17 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align, QRect 
     return label;
 }
 
-QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+QColor toQColor(Color c)
+{
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
 
 } // namespace
 
-Swatch::Swatch(QWidget* parent) : QFrame(parent) { setFocusPolicy(Qt::NoFocus); }
+Swatch::Swatch(QWidget* parent) : QFrame(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void Swatch::setFillColor(Color colour)
 {
@@ -130,7 +136,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     Sample_Open();
 
     connect(TintColor, &QComboBox::currentIndexChanged, this, [this] { TintColor_Change(); });
-    connect(DarknessSlider, &QSlider::valueChanged, this, [this] { DarknessSlider_ValueChanged(); });
+    connect(DarknessSlider, &QSlider::valueChanged, this,
+            [this] { DarknessSlider_ValueChanged(); });
     connect(Checkbox1, &QCheckBox::clicked, this, [this] { Checkbox1_Action(); });
     connect(Sample, &Swatch::mouseDown, this, [this] { Sample_MouseDown(); });
     connect(Sample, &Swatch::mouseUp, this, [this] { Sample_MouseUp(); });
@@ -172,9 +179,15 @@ void Window1::DarknessSlider_ValueChanged()
         showAndDraw();
 }
 
-void Window1::Checkbox1_Open() { applySwitch(); }
+void Window1::Checkbox1_Open()
+{
+    applySwitch();
+}
 
-void Window1::Checkbox1_Action() { applySwitch(); }
+void Window1::Checkbox1_Action()
+{
+    applySwitch();
+}
 
 void Window1::applySwitch()
 {
@@ -193,9 +206,15 @@ void Window1::showAndDraw()
     draw(m_module1, m_prefModule, TintColor->currentText().toStdString());
 }
 
-void Window1::Sample_Open() { Sample->setFillColor(m_module1.c1); }
+void Window1::Sample_Open()
+{
+    Sample->setFillColor(m_module1.c1);
+}
 
-bool Window1::Sample_MouseDown() { return true; }
+bool Window1::Sample_MouseDown()
+{
+    return true;
+}
 
 void Window1::Sample_MouseUp()
 {
@@ -239,7 +258,10 @@ void Window1::Event_Close()
     QCoreApplication::exit(0);
 }
 
-void Window1::Event_Restore() { emit restored(); }
+void Window1::Event_Restore()
+{
+    emit restored();
+}
 
 void Window1::AddMenuHandlers(MenuBar1& menuBar)
 {

@@ -1,7 +1,6 @@
 // The settings file's text: reading its directive lines, and the five lines it is written as.
 #include "settings/directives.h"
 
-
 namespace duskwell {
 
 namespace {
@@ -23,7 +22,10 @@ Line lineAt(std::string_view text, std::size_t start)
     return {text.substr(start, end - start), next};
 }
 
-int intField(std::string_view text, int n) { return saturatedInt(Val(NthField(text, ',', n))); }
+int intField(std::string_view text, int n)
+{
+    return saturatedInt(Val(NthField(text, ',', n)));
+}
 
 } // namespace
 

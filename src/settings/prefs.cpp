@@ -17,7 +17,10 @@ namespace {
 // stops here rather than following, say, a link to an endless device.
 constexpr qint64 kMaxReadBytes = 1 << 20;
 
-bool writeAll(QIODevice& file, const QByteArray& text) { return file.write(text) == text.size(); }
+bool writeAll(QIODevice& file, const QByteArray& text)
+{
+    return file.write(text) == text.size();
+}
 
 } // namespace
 

@@ -60,8 +60,8 @@ std::vector<Rect> visibleParts(const Rect& requested, const std::vector<Rect>& d
         const std::int64_t bottom = std::min(std::int64_t{requested.top} + requested.height,
                                              std::int64_t{d.top} + d.height);
         if (right > left && bottom > top)
-            parts.push_back({saturate(left), saturate(top), saturate(right - left),
-                             saturate(bottom - top)});
+            parts.push_back(
+                {saturate(left), saturate(top), saturate(right - left), saturate(bottom - top)});
     }
     return parts;
 }

@@ -12,7 +12,7 @@ struct Rect {
 };
 
 struct DisplayMeasure {
-    int left = 0, top = 0;                      // the display's position
+    int left = 0, top = 0;                       // the display's position
     int availableWidth = 0, availableHeight = 0; // its usable size
 };
 

@@ -10,7 +10,10 @@ namespace duskwell {
 
 namespace {
 
-bool isWebScheme(const QUrl& url) { return url.scheme() == "http" || url.scheme() == "https"; }
+bool isWebScheme(const QUrl& url)
+{
+    return url.scheme() == "http" || url.scheme() == "https";
+}
 
 } // namespace
 
@@ -22,7 +25,10 @@ ManifestClient::ManifestClient(QObject* parent)
     connect(&m_deadline, &QTimer::timeout, this, [this] { fail(kCodeDeadline); });
 }
 
-ManifestClient::~ManifestClient() { dropReply(); }
+ManifestClient::~ManifestClient()
+{
+    dropReply();
+}
 
 void ManifestClient::get(const QUrl& url, std::chrono::milliseconds deadline)
 {

@@ -33,7 +33,10 @@ selfTest* selfTest::showInstance(const platform::Platform& platform,
     return s_instance;
 }
 
-selfTest* selfTest::instance() { return s_instance; }
+selfTest* selfTest::instance()
+{
+    return s_instance;
+}
 
 void selfTest::closeInstance()
 {
@@ -70,12 +73,21 @@ selfTest::selfTest(const platform::Platform& platform, const UpdateCheckSettings
 }
 
 // Escape closes the window like its close box; a closed version window is gone.
-void selfTest::reject() { close(); }
+void selfTest::reject()
+{
+    close();
+}
 
 // QDialog's own handler would route through reject(), which closes: accept here instead.
-void selfTest::closeEvent(QCloseEvent* event) { QWidget::closeEvent(event); }
+void selfTest::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+}
 
-void selfTest::StaticText2_Open() { StaticText2->setText(build::kLongVersion); }
+void selfTest::StaticText2_Open()
+{
+    StaticText2->setText(build::kLongVersion);
+}
 
 void selfTest::PushButton1_Action()
 {

@@ -56,7 +56,10 @@ updateWindow* updateWindow::get(const platform::Platform& platform,
     return s_instance;
 }
 
-updateWindow* updateWindow::instance() { return s_instance; }
+updateWindow* updateWindow::instance()
+{
+    return s_instance;
+}
 
 updateWindow::updateWindow(const platform::Platform& platform, const UpdateCheckSettings& settings)
     : m_platform(platform), m_settings(settings)
@@ -123,7 +126,10 @@ void updateWindow::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
-void updateWindow::reject() { close(); }
+void updateWindow::reject()
+{
+    close();
+}
 
 void updateWindow::hp_PageReceived(const std::string& page)
 {
@@ -168,7 +174,10 @@ void updateWindow::hp_Error(int code)
         close();
 }
 
-void updateWindow::PushButton1_Action() { close(); }
+void updateWindow::PushButton1_Action()
+{
+    close();
+}
 
 void updateWindow::Event_Open()
 {

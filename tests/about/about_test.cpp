@@ -23,7 +23,8 @@ protected:
 
 } // namespace
 
-TEST_F(AboutBoxTest, LaysOutTheSevenControlsAsDrawn) {
+TEST_F(AboutBoxTest, LaysOutTheSevenControlsAsDrawn)
+{
     AboutBox* box = AboutBox::showInstance(browser);
 
     EXPECT_EQ(box->windowTitle(), "About...");
@@ -90,7 +91,8 @@ TEST_F(AboutBoxTest, LaysOutTheSevenControlsAsDrawn) {
               (std::vector<QWidget*>{box->PushButton1, box->PushButton2, box->SupportButton}));
 }
 
-TEST_F(AboutBoxTest, EachButtonHandsExactlyItsAddressToTheBrowser) {
+TEST_F(AboutBoxTest, EachButtonHandsExactlyItsAddressToTheBrowser)
+{
     AboutBox* box = AboutBox::showInstance(browser);
     struct Row {
         const char* name;
@@ -115,14 +117,16 @@ TEST_F(AboutBoxTest, EachButtonHandsExactlyItsAddressToTheBrowser) {
     EXPECT_NE(std::string_view(build::kStoreUrl).find('?'), std::string_view::npos);
 }
 
-TEST_F(AboutBoxTest, ReturnPressesTheSupportButtonWhicheverButtonHasFocus) {
+TEST_F(AboutBoxTest, ReturnPressesTheSupportButtonWhicheverButtonHasFocus)
+{
     AboutBox* box = AboutBox::showInstance(browser);
     box->PushButton1->setFocus();
     QTest::keyClick(box->PushButton1, Qt::Key_Return);
     EXPECT_EQ(browser.opened, std::vector<std::string>{build::kStoreUrl});
 }
 
-TEST_F(AboutBoxTest, OneInstanceAtATimeAndAClosedOneIsGone) {
+TEST_F(AboutBoxTest, OneInstanceAtATimeAndAClosedOneIsGone)
+{
     AboutBox* first = AboutBox::showInstance(browser);
     EXPECT_EQ(AboutBox::showInstance(browser), first);
     EXPECT_TRUE(first->isVisible());

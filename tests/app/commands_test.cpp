@@ -20,7 +20,8 @@ using namespace duskwell;
 
 namespace {
 
-template <typename W> int openWindowsOf() {
+template <typename W> int openWindowsOf()
+{
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<W*>(widget) && widget->isVisible())
@@ -31,7 +32,8 @@ template <typename W> int openWindowsOf() {
 // The program started as main() starts it, over doubles; every window it opened is gone after.
 class Commands : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform.printing = &printing;
         platform.clock = &clock;
         app = std::make_unique<App>(platform, settings.filePath("duskwell.txt"));
@@ -40,7 +42,8 @@ protected:
         ASSERT_NE(bar, nullptr);
         bringToFront(app->window1());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Help::closeInstance();
         selfTest::closeInstance();
         if (AboutBox* box = AboutBox::openInstance())
@@ -48,7 +51,8 @@ protected:
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void bringToFront(QWidget* window) {
+    static void bringToFront(QWidget* window)
+    {
         window->show();
         window->raise();
         window->activateWindow();
@@ -66,12 +70,14 @@ protected:
 
 } // namespace
 
-TEST_F(Commands, ThePanelShowsTheMainMenuBar) {
+TEST_F(Commands, ThePanelShowsTheMainMenuBar)
+{
     EXPECT_EQ(app->window1()->menuBar(), bar);
     EXPECT_EQ(app->window1()->centralWidget()->size(), QSize(300, 115));
 }
 
-TEST_F(Commands, ShowHelpTwiceOpensOneHelpWindowAndBringsItToTheFront) {
+TEST_F(Commands, ShowHelpTwiceOpensOneHelpWindowAndBringsItToTheFront)
+{
     bar->HelpShowHelp->trigger();
     Help* help = Help::openInstance();
     ASSERT_NE(help, nullptr);
@@ -84,7 +90,8 @@ TEST_F(Commands, ShowHelpTwiceOpensOneHelpWindowAndBringsItToTheFront) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(help)) << "the open help window comes to the front";
 }
 
-TEST_F(Commands, AboutTwiceOpensOneAboutBoxWhoseButtonsReachTheBrowser) {
+TEST_F(Commands, AboutTwiceOpensOneAboutBoxWhoseButtonsReachTheBrowser)
+{
     bar->HelpAbout->trigger();
     AboutBox* box = AboutBox::openInstance();
     ASSERT_NE(box, nullptr);
@@ -100,7 +107,8 @@ TEST_F(Commands, AboutTwiceOpensOneAboutBoxWhoseButtonsReachTheBrowser) {
     EXPECT_EQ(doubles.browser.opened, std::vector<std::string>{build::kSiteUrl});
 }
 
-TEST_F(Commands, WithTheAboutBoxInFrontThePanelsMenusStillOpenTheirWindows) {
+TEST_F(Commands, WithTheAboutBoxInFrontThePanelsMenusStillOpenTheirWindows)
+{
     bar->HelpAbout->trigger();
     AboutBox* box = AboutBox::openInstance();
     ASSERT_TRUE(QTest::qWaitForWindowActive(box));
@@ -121,13 +129,15 @@ TEST_F(Commands, WithTheAboutBoxInFrontThePanelsMenusStillOpenTheirWindows) {
     EXPECT_EQ(openWindowsOf<AboutBox>(), 1) << "the about box stays open";
 }
 
-TEST_F(Commands, CheckNowTwiceLeavesOneVersionWindow) {
+TEST_F(Commands, CheckNowTwiceLeavesOneVersionWindow)
+{
     bar->CheckforUpdateCheckNow->trigger();
     bar->CheckforUpdateCheckNow->trigger();
     EXPECT_EQ(openWindowsOf<selfTest>(), 1);
 }
 
-TEST_F(Commands, CtrlPOnThePanelRunsThePrintRoutineAndLeavesNoHelpWindow) {
+TEST_F(Commands, CtrlPOnThePanelRunsThePrintRoutineAndLeavesNoHelpWindow)
+{
     struct Row {
         const char* name;
         bool cancel;
@@ -160,7 +170,8 @@ TEST_F(Commands, CtrlPOnThePanelRunsThePrintRoutineAndLeavesNoHelpWindow) {
     }
 }
 
-TEST_F(Commands, QuitClosesThePanelAndSavesTheSettings) {
+TEST_F(Commands, QuitClosesThePanelAndSavesTheSettings)
+{
     const QString file = settings.filePath("duskwell.txt");
     ASSERT_FALSE(QFile::exists(file));
     bar->FileQuit->trigger();
@@ -168,7 +179,8 @@ TEST_F(Commands, QuitClosesThePanelAndSavesTheSettings) {
     EXPECT_TRUE(QFile::exists(file));
 }
 
-TEST_F(Commands, RestoringTheMinimisedPanelClosesTheHelpWindow) {
+TEST_F(Commands, RestoringTheMinimisedPanelClosesTheHelpWindow)
+{
     bar->HelpShowHelp->trigger();
     ASSERT_NE(Help::openInstance(), nullptr);
     app->window1()->setWindowState(Qt::WindowMinimized);

@@ -28,12 +28,14 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-void PrintTo(const Row& row, std::ostream* out) {
+void PrintTo(const Row& row, std::ostream* out)
+{
     *out << "{" << row.title << "|" << row.menu << "|" << row.name << "|" << row.text << "|"
          << row.shortcut.toString().toStdString() << "}";
 }
 
-std::vector<Row> barRows(const MenuBar1& bar) {
+std::vector<Row> barRows(const MenuBar1& bar)
+{
     std::vector<Row> rows;
     for (QAction* title : bar.actions()) {
         QMenu* menu = title->menu();
@@ -49,7 +51,8 @@ std::vector<Row> barRows(const MenuBar1& bar) {
 
 } // namespace
 
-TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts) {
+TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
+{
     MenuBar1 bar;
     const std::vector<Row> expected = {
         {"File", "FileMenu", "FilePrintHelp", "Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
@@ -76,7 +79,8 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts) {
     EXPECT_EQ(bar.item("NoSuchItem"), nullptr);
 }
 
-TEST(MenuBar1, TheFrontWindowsHandlerRunsBeforeTheApplicationsAndEndsWithTheWindow) {
+TEST(MenuBar1, TheFrontWindowsHandlerRunsBeforeTheApplicationsAndEndsWithTheWindow)
+{
     MenuBar1* bar = new MenuBar1;
     auto panel = std::make_unique<QMainWindow>();
     bar->showOn(*panel);

@@ -42,10 +42,9 @@ int fill(Connection& x, const char* hex)
     // The root visual is TrueColor with 8 bits a channel on the servers the tests use.
     const std::uint32_t values[] = {rgb, 1};
     const xcb_window_t w = xcb_generate_id(x.c);
-    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, w, x.screen->root, 0, 0,
-                      x.screen->width_in_pixels, x.screen->height_in_pixels, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, w, x.screen->root, 0, 0, x.screen->width_in_pixels,
+                      x.screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     const char title[] = "xhelper desktop";
     xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof title - 1, title);
@@ -82,8 +81,7 @@ int pixels(Connection& x, int count, char** coordinates)
         const auto px = static_cast<std::int16_t>(std::atoi(coordinates[i]));
         const auto py = static_cast<std::int16_t>(std::atoi(coordinates[i + 1]));
         xcb_get_image_reply_t* image = xcb_get_image_reply(
-            x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.screen->root, px, py, 1, 1,
-                               ~0u),
+            x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.screen->root, px, py, 1, 1, ~0u),
             nullptr);
         if (!image || xcb_get_image_data_length(image) < 4) {
             std::fprintf(stderr, "xhelper: cannot read pixel %d,%d\n", px, py);
@@ -110,8 +108,8 @@ int waitCompositor(Connection& x, double seconds)
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int result = 1;
     while (std::chrono::steady_clock::now() < end) {
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            x.c, xcb_get_selection_owner(x.c, atom->atom), nullptr);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, atom->atom), nullptr);
         const bool owned = owner && owner->owner != XCB_NONE;
         free(owner);
         if (owned) {

@@ -165,10 +165,10 @@ TEST_F(HelpTest, MenuBarHasItsMenusItemsAndShortcuts)
         EXPECT_EQ(row.item->shortcut(), row.shortcut);
     }
     EXPECT_EQ(bar.FileMenu->actions(), (QList<QAction*>{bar.FilePrintHelp, bar.FileQuit}));
-    EXPECT_EQ(bar.EditMenu->actions(),
-              (QList<QAction*>{bar.EditUndo, bar.EditSeparator1, bar.EditCut, bar.EditCopy,
-                               bar.EditPaste, bar.EditClear, bar.EditSeparator2,
-                               bar.EditSelectAll}));
+    EXPECT_EQ(
+        bar.EditMenu->actions(),
+        (QList<QAction*>{bar.EditUndo, bar.EditSeparator1, bar.EditCut, bar.EditCopy, bar.EditPaste,
+                         bar.EditClear, bar.EditSeparator2, bar.EditSelectAll}));
     EXPECT_EQ(bar.findChild<QAction*>(QStringLiteral("FilePrintHelp")), bar.FilePrintHelp);
 }
 
@@ -210,8 +210,7 @@ TEST_F(HelpTest, PrintHelpLeavesNoHelpWindow)
             ASSERT_EQ(printing.log.pages.size(), 1u);
             ASSERT_EQ(printing.log.pages[0].blocks.size(), 1u);
             // The printed text is the window's, paragraph breaks included.
-            EXPECT_EQ(printing.log.pages[0].blocks[0].lines.size(),
-                      2 * kHelpParagraphCount - 1);
+            EXPECT_EQ(printing.log.pages[0].blocks[0].lines.size(), 2 * kHelpParagraphCount - 1);
         }
     }
 }

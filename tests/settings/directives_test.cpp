@@ -36,7 +36,8 @@ TEST(ExtractDirectives, ReadsDirectiveLinesUntilTheFirstLineThatIsNeither)
     };
     const std::vector<Row> rows = {
         {"empty text", "", {}},
-        {"written form", "#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n",
+        {"written form",
+         "#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n",
          {{"window1position", "70,10"}, {"mytint", "Gray"}, {"darkness", "85"}}},
         {"last line without line end", "#Darkness 85", {{"darkness", "85"}}},
         // Where reading stops.
@@ -44,7 +45,8 @@ TEST(ExtractDirectives, ReadsDirectiveLinesUntilTheFirstLineThatIsNeither)
         {"first line starts with a space", " #Darkness 85\n", {}},
         {"empty line between directives", "#Darkness 85\n\n#Glasses Off\n", {{"darkness", "85"}}},
         {"plain text line", "#Darkness 85\nhello\n#Glasses Off\n", {{"darkness", "85"}}},
-        {"comments before, between and after", "'a\n#Darkness 85\n' b\n#Glasses Off\n'c\n",
+        {"comments before, between and after",
+         "'a\n#Darkness 85\n' b\n#Glasses Off\n'c\n",
          {{"darkness", "85"}, {"glasses", "Off"}}},
         // How a line splits.
         {"only the first space splits", "#MyTint My Tint\n", {{"mytint", "My Tint"}}},
@@ -53,9 +55,11 @@ TEST(ExtractDirectives, ReadsDirectiveLinesUntilTheFirstLineThatIsNeither)
         {"no space: skipped, reading goes on", "#Darkness\n#Glasses On\n", {{"glasses", "On"}}},
         {"lone #", "#\n#Glasses On\n", {{"glasses", "On"}}},
         {"empty name", "# 85\n", {{"", "85"}}},
-        {"name lower-cased, value not", "#DARKNESS ABC\n#darkness x\n",
+        {"name lower-cased, value not",
+         "#DARKNESS ABC\n#darkness x\n",
          {{"darkness", "ABC"}, {"darkness", "x"}}},
-        {"duplicates all kept in order", "#Darkness 1\n#Darkness 2\n",
+        {"duplicates all kept in order",
+         "#Darkness 1\n#Darkness 2\n",
          {{"darkness", "1"}, {"darkness", "2"}}},
         // Line ends.
         {"CR LF", "#Darkness 85\r\n#Glasses On\r\n", {{"darkness", "85"}, {"glasses", "On"}}},
@@ -152,8 +156,7 @@ TEST(PanelPosition, KeepsAPositionThatIsStillPartlyOnADisplay)
         {"just above the top", {-140, 0}, {main}, {70, 10}},
         {"just left of the left edge", {0, -300}, {main}, {70, 10}},
         {"under a top panel only", {-130, 0}, {belowPanel}, {70, 10}},
-        {"on a second display left of the main one", {500, -900}, {main, leftOfMain},
-         {500, -900}},
+        {"on a second display left of the main one", {500, -900}, {main, leftOfMain}, {500, -900}},
         {"on a display that is gone", {500, -900}, {main}, {70, 10}},
         {"no display reported", {200, 300}, {}, {70, 10}},
         {"int max", {INT_MAX, INT_MAX}, {main}, {70, 10}},

@@ -62,8 +62,8 @@ Loaded load(const QString& path)
     Module1 module1;
     PrefModule prefs;
     loadPrefs(path, module1, prefs);
-    return {prefs.Window1Top, prefs.Window1Left, prefs.MyTint, prefs.Darkness, prefs.Glasses,
-            module1.c1};
+    return {prefs.Window1Top, prefs.Window1Left, prefs.MyTint,
+            prefs.Darkness,   prefs.Glasses,     module1.c1};
 }
 
 QStringList entries(const QString& folder)
@@ -97,10 +97,12 @@ TEST(LoadPrefs, OutcomesForWhatTheFileHolds)
         {"negative coordinates", "#Window1Position -40,-1280\n", {-40, -1280, "", 0, "", 0}},
         {"trailing space kept", "#Glasses On \n", {0, 0, "", 0, "On ", 0}},
         {"empty darkness", "#Darkness \n", zeros},
-        {"fraction and blanks", "#Darkness  99.9\n#Window1Position -3.7, +8\n",
+        {"fraction and blanks",
+         "#Darkness  99.9\n#Window1Position -3.7, +8\n",
          {-3, 8, "", 99, "", 0}},
         {"garbage", "#Darkness dark\n#Window1Position a,b\n#MyColor x,y,z\n", zeros},
-        {"huge numbers saturate", "#Window1Position 99999999999999999999,-99999999999\n",
+        {"huge numbers saturate",
+         "#Window1Position 99999999999999999999,-99999999999\n",
          {INT_MAX, INT_MIN, "", 0, "", 0}},
         {"colour components clamped", "#MyColor 300,-5,128\n", {0, 0, "", 0, "", RGB(255, 0, 128)}},
         {"missing colour fields", "#MyColor 7\n", {0, 0, "", 0, "", RGB(7, 0, 0)}},
@@ -166,9 +168,9 @@ TEST(SavePrefs, SaveLoadSaveWritesTheSameBytesForEveryValueTheProgramCanHold)
         Module1 loadedModule;
         PrefModule loaded;
         loadPrefs(first, loadedModule, loaded);
-        EXPECT_EQ(load(first), (Loaded{row.prefs.Window1Top, row.prefs.Window1Left,
-                                       row.prefs.MyTint, row.prefs.Darkness, row.prefs.Glasses,
-                                       row.c1}));
+        EXPECT_EQ(load(first),
+                  (Loaded{row.prefs.Window1Top, row.prefs.Window1Left, row.prefs.MyTint,
+                          row.prefs.Darkness, row.prefs.Glasses, row.c1}));
         ASSERT_TRUE(savePrefs(second, loadedModule, loaded));
         EXPECT_EQ(readFile(second), readFile(first));
     }
@@ -190,9 +192,13 @@ TEST(SavePrefs, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
         PrefsWriter writer;
     };
     const std::vector<Row> rows = {
-        {"target is a folder", QStringLiteral("duskwell.txt"), QStringLiteral("duskwell.txt/keep"),
+        {"target is a folder",
+         QStringLiteral("duskwell.txt"),
+         QStringLiteral("duskwell.txt/keep"),
          {}},
-        {"parent is a regular file", QStringLiteral("prefs/duskwell.txt"), QStringLiteral("prefs"),
+        {"parent is a regular file",
+         QStringLiteral("prefs/duskwell.txt"),
+         QStringLiteral("prefs"),
          {}},
         {"writer fails mid-way", QStringLiteral("duskwell.txt"), QStringLiteral("duskwell.txt"),
          halfThenFail},

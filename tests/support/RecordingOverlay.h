@@ -11,7 +11,7 @@ namespace duskwell::test {
 
 struct OverlayLog {
     int createCalls = 0;
-    int createResult = 0;   // what Create answers
+    int createResult = 0; // what Create answers
     int left = 0, top = 0, width = 0, height = 0;
     bool visible = false;
     std::vector<std::string> calls; // "Create", "Show", "Hide", "Clear", "Fill", "Flush"
@@ -46,10 +46,7 @@ public:
     int Width() const override { return m_created ? m_log.width : 0; }
     int Height() const override { return m_created ? m_log.height : 0; }
     void ClearRect(const platform::OverlayRect&) override { m_log.calls.push_back("Clear"); }
-    void SetRGBFillColor(double r, double g, double b, double a) override
-    {
-        m_fill = {r, g, b, a};
-    }
+    void SetRGBFillColor(double r, double g, double b, double a) override { m_fill = {r, g, b, a}; }
     void FillRect(const platform::OverlayRect&) override
     {
         m_log.calls.push_back("Fill");

@@ -54,7 +54,7 @@ TEST(UniformLayer, OutOfRangeAndPartialOperationsAreHarmless)
     expectColour(layer.colour(), {1, 0, 0.5, 1});
 
     layer.clearRect(MakeRect(1, 1, 5, 5)); // part of the layer only: ignored
-    layer.setFillColor(0, 1, 0, 0); // alpha 0 paints nothing
+    layer.setFillColor(0, 1, 0, 0);        // alpha 0 paints nothing
     layer.fillRect(MakeRect(0, 0, 10, 10));
     expectColour(layer.colour(), {1, 0, 0.5, 1});
 }

@@ -11,7 +11,10 @@ namespace duskwell::platform {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -26,7 +29,10 @@ void QtDialogs::message(const std::string& message)
     box.exec();
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
 
 bool QtDialogs::selectColor(Color& colour, const std::string& prompt)
 {
@@ -51,7 +57,8 @@ QuestionAnswer QtDialogs::ask(const QuestionDialog& question)
         label->setTextFormat(Qt::PlainText);
     QPushButton* action = box.addButton(QMessageBox::Yes);
     QPushButton* cancel = box.addButton(QMessageBox::No);
-    QPushButton* alternate = box.addButton(text(question.alternateCaption), QMessageBox::ActionRole);
+    QPushButton* alternate =
+        box.addButton(text(question.alternateCaption), QMessageBox::ActionRole);
     box.setDefaultButton(action);
     box.setEscapeButton(cancel);
     box.exec();

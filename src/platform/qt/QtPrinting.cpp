@@ -27,21 +27,30 @@ double QtPageSurface::toDevice(double points) const
     return points * m_printer->resolution() / 72.0;
 }
 
-QFont QtPageSurface::deviceFont() const { return QFont(m_font, m_printer.get()); }
+QFont QtPageSurface::deviceFont() const
+{
+    return QFont(m_font, m_printer.get());
+}
 
 void QtPageSurface::setTextFont(const std::string& family)
 {
     m_font.setFamily(QString::fromStdString(family));
 }
 
-void QtPageSurface::setTextSize(double points) { m_font.setPointSizeF(points); }
+void QtPageSurface::setTextSize(double points)
+{
+    m_font.setPointSizeF(points);
+}
 
 void QtPageSurface::setForeColor(Color colour)
 {
     m_colour = QColor(redOf(colour), greenOf(colour), blueOf(colour));
 }
 
-void QtPageSurface::setBold(bool bold) { m_font.setBold(bold); }
+void QtPageSurface::setBold(bool bold)
+{
+    m_font.setBold(bold);
+}
 
 void QtPageSurface::drawString(const std::string& text, double x, double y)
 {
@@ -101,9 +110,15 @@ void QtPageSurface::drawBlock(double x, double y, double height)
     }
 }
 
-bool QtPageSurface::atEnd() const { return m_nextLine >= m_lines.size(); }
+bool QtPageSurface::atEnd() const
+{
+    return m_nextLine >= m_lines.size();
+}
 
-void QtPageSurface::nextPage() { m_printer->newPage(); }
+void QtPageSurface::nextPage()
+{
+    m_printer->newPage();
+}
 
 std::unique_ptr<PageSurface> QtPrinting::openPrinterDialog(const PageSetup& setup)
 {

@@ -69,14 +69,20 @@ void WidgetOverlay::Hide()
         part->hide();
 }
 
-void WidgetOverlay::ClearRect(const OverlayRect& rect) { m_layer.clearRect(rect); }
+void WidgetOverlay::ClearRect(const OverlayRect& rect)
+{
+    m_layer.clearRect(rect);
+}
 
 void WidgetOverlay::SetRGBFillColor(double red, double green, double blue, double alpha)
 {
     m_layer.setFillColor(red, green, blue, alpha);
 }
 
-void WidgetOverlay::FillRect(const OverlayRect& rect) { m_layer.fillRect(rect); }
+void WidgetOverlay::FillRect(const OverlayRect& rect)
+{
+    m_layer.fillRect(rect);
+}
 
 void WidgetOverlay::Flush()
 {

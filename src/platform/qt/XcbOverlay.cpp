@@ -104,9 +104,8 @@ bool XcbOverlay::findArgbVisual(xcb_visualid_t& visual) const
                 continue;
             // The pixel arithmetic in flush() assumes this channel layout, alpha on top.
             for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v)) {
-                if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                    v.data->red_mask == 0xff0000 && v.data->green_mask == 0x00ff00 &&
-                    v.data->blue_mask == 0x0000ff) {
+                if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000 &&
+                    v.data->green_mask == 0x00ff00 && v.data->blue_mask == 0x0000ff) {
                     visual = v.data->visual_id;
                     return true;
                 }
@@ -146,17 +145,16 @@ int XcbOverlay::Create(int left, int top, int width, int height)
     std::vector<std::pair<Rect, const QScreen*>> parts;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
-        for (const Rect& part : visibleParts({left, top, width, height},
-                                             {{g.x(), g.y(), g.width(), g.height()}}))
+        for (const Rect& part :
+             visibleParts({left, top, width, height}, {{g.x(), g.y(), g.width(), g.height()}}))
             parts.emplace_back(toDevicePixels(part, *screen), screen);
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const Rect& part = parts[i].first;
         // A display that mirrors another would otherwise get the tint twice, one over the other.
-        const bool duplicate = std::any_of(parts.begin(), parts.begin() + static_cast<long>(i),
-                                           [&](const auto& earlier) {
-                                               return contains(earlier.first, part);
-                                           });
+        const bool duplicate =
+            std::any_of(parts.begin(), parts.begin() + static_cast<long>(i),
+                        [&](const auto& earlier) { return contains(earlier.first, part); });
         if (duplicate || part.width > 0xffff || part.height > 0xffff)
             continue;
         xcb_create_window_value_list_t values{};
@@ -368,14 +366,20 @@ bool XcbOverlay::nativeEventFilter(const QByteArray& eventType, void* message, q
     return false;
 }
 
-void XcbOverlay::ClearRect(const OverlayRect& rect) { m_layer.clearRect(rect); }
+void XcbOverlay::ClearRect(const OverlayRect& rect)
+{
+    m_layer.clearRect(rect);
+}
 
 void XcbOverlay::SetRGBFillColor(double red, double green, double blue, double alpha)
 {
     m_layer.setFillColor(red, green, blue, alpha);
 }
 
-void XcbOverlay::FillRect(const OverlayRect& rect) { m_layer.fillRect(rect); }
+void XcbOverlay::FillRect(const OverlayRect& rect)
+{
+    m_layer.fillRect(rect);
+}
 
 void XcbOverlay::Flush()
 {

@@ -62,7 +62,7 @@ private:
     int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
     std::vector<xcb_window_t> m_windows;
     int m_width = 0, m_height = 0;
-    UniformLayer m_layer; // what the next flush puts on the screen
+    UniformLayer m_layer;      // what the next flush puts on the screen
     bool m_wanted = false;     // the panel asked for the overlay to be shown
     bool m_compositor = false; // a compositing manager owns its selection
     bool m_mapped = false;

@@ -3,6 +3,9 @@
 
 namespace duskwell::platform {
 
-std::optional<std::string> displayProblem() { return std::nullopt; }
+std::optional<std::string> displayProblem()
+{
+    return std::nullopt;
+}
 
 } // namespace duskwell::platform
