@@ -1,0 +1,30 @@
+// Which Qt platform the program forces before the application object exists.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+using namespace duskwell;
+
+TEST(ForcedQtPlatform, XWaylandOnlyWhenBothDisplaysExistAndTheUserChoseNothing)
+{
+    struct Row {
+        const char* name;
+        const char* wayland;
+        const char* display;
+        const char* qpa;
+        std::optional<std::string> expected;
+    };
+    const Row rows[] = {
+        {"Wayland session with XWayland", "wayland-0", ":0", nullptr, "xcb"},
+        {"empty platform choice counts as none", "wayland-0", ":0", "", "xcb"},
+        {"the user's choice stays", "wayland-0", ":0", "wayland", std::nullopt},
+        {"Wayland without XWayland", "wayland-0", nullptr, nullptr, std::nullopt},
+        {"plain X11 session", nullptr, ":0", nullptr, std::nullopt},
+        {"empty Wayland display", "", ":0", nullptr, std::nullopt},
+        {"no display at all", nullptr, nullptr, nullptr, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(forcedQtPlatform(row.wayland, row.display, row.qpa), row.expected);
+    }
+}
