@@ -231,7 +231,7 @@ void Window1::Event_Open()
     // A position saved on a display that is gone would leave the panel out of reach: it then
     // opens at the default position. Decorations are unknown before the panel is first shown,
     // so the frame is measured by the panel's own size.
-    std::vector<ScreenRect> areas;
+    std::vector<Rect> areas;
     for (const platform::Display& d : m_platform.screens->displays())
         areas.push_back({d.availableLeft, d.availableTop, d.availableWidth, d.availableHeight});
     const QSize frame = sizeHint();

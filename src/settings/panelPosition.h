@@ -1,13 +1,11 @@
 // Where the control panel opens: its saved position, unless that would put it off every display.
 #pragma once
 
+#include "tint/geometry.h"
+
 #include <vector>
 
 namespace duskwell {
-
-struct ScreenRect {
-    int left = 0, top = 0, width = 0, height = 0;
-};
 
 struct PanelPosition {
     int top = 0, left = 0;
@@ -17,6 +15,6 @@ struct PanelPosition {
 // frame placed there overlaps the available area of at least one display (partly visible is
 // enough, negative coordinates included), otherwise the default position 70, 10.
 PanelPosition panelPosition(PanelPosition saved, int frameWidth, int frameHeight,
-                            const std::vector<ScreenRect>& availableAreas);
+                            const std::vector<Rect>& availableAreas);
 
 } // namespace duskwell

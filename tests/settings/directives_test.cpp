@@ -138,13 +138,13 @@ TEST(PrefsLines, WritesTheFiveLinesInOrder)
 
 TEST(PanelPosition, KeepsAPositionThatIsStillPartlyOnADisplay)
 {
-    const ScreenRect main{0, 0, 1440, 900};
-    const ScreenRect leftOfMain{-1280, 100, 1280, 1024};
-    const ScreenRect belowPanel{0, 30, 1440, 870}; // a top panel takes the first 30 rows
+    const Rect main{0, 0, 1440, 900};
+    const Rect leftOfMain{-1280, 100, 1280, 1024};
+    const Rect belowPanel{0, 30, 1440, 870}; // a top panel takes the first 30 rows
     struct Row {
         const char* name;
         PanelPosition saved;
-        std::vector<ScreenRect> areas;
+        std::vector<Rect> areas;
         PanelPosition expected;
     };
     const std::vector<Row> rows = {
