@@ -3,7 +3,9 @@
 //   duskwell_bench xcb|literal STEPS
 // Starts like the program (settings from $XDG_CONFIG_HOME), then waits. On each line "go" on
 // standard input it moves the slider STEPS times, each followed by a round trip to the X server,
-// and prints "steps <median ms> <p95 ms>"; on "quit" it ends. "literal" is the reference: one
+// and prints "steps <median ms> <p95 ms>"; on "drag" it moves the slider across its whole range
+// back to back, as a fast drag delivers values, and prints "drag <ms>": the time until the
+// composited screen shows the last value's tint; on "quit" it ends. "literal" is the reference: one
 // translucent Qt window of the overlay's full requested size, repainted at each drawing.
 #include "app/App.h"
 #include "panel/Window1.h"
@@ -15,9 +17,12 @@
 #include "platform/qt/overlayFactory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QSlider>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -25,8 +30,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -95,6 +102,51 @@ void roundTrip(xcb_connection_t* connection)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// One raw pixel of the composited screen (the root window), as the server stores it.
+std::uint32_t screenPixel(xcb_connection_t* connection, int x, int y)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 1, 1, ~0u),
+        nullptr);
+    std::uint32_t pixel = 0;
+    if (image && xcb_get_image_data_length(image) >= 4)
+        std::memcpy(&pixel, xcb_get_image_data(image), 4);
+    std::free(image);
+    return pixel & 0xffffff;
+}
+
+// Runs the event loop (so deferred drawing can happen) for the given time.
+void runEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until pixel (x, y) of the screen equals wanted, checking every 2 ms.
+// Returns the milliseconds since start, or -1 after timeoutMs.
+double waitForPixel(xcb_connection_t* connection, int x, int y, std::uint32_t wanted,
+                    const QElapsedTimer& start, int timeoutMs)
+{
+    QEventLoop loop;
+    double result = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (screenPixel(connection, x, y) == wanted) {
+            result = static_cast<double>(start.nsecsElapsed()) / 1e6;
+            loop.quit();
+        } else if (start.elapsed() > timeoutMs) {
+            loop.quit();
+        }
+    });
+    poll.start(2);
+    loop.exec();
+    return result;
+}
+
 double percentile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
@@ -143,6 +195,28 @@ int main(int argc, char* argv[])
             return;
         }
         QSlider* slider = app.window1()->DarknessSlider;
+        if (line == "drag") {
+            // A point away from the panel (which opens at 10,70). Each end's tint is read once
+            // the screen has settled; the drag then runs from one end to the other.
+            constexpr int kX = 700, kY = 20, kSettleMs = 1500;
+            slider->setValue(slider->maximum());
+            runEvents(kSettleMs);
+            const std::uint32_t last = screenPixel(connection, kX, kY);
+            slider->setValue(slider->minimum());
+            runEvents(kSettleMs);
+            if (screenPixel(connection, kX, kY) == last) {
+                std::printf("drag -1\n");
+                std::fflush(stdout);
+                return;
+            }
+            QElapsedTimer start;
+            start.start();
+            for (int value = slider->minimum() + 1; value <= slider->maximum(); ++value)
+                slider->setValue(value);
+            std::printf("drag %.3f\n", waitForPixel(connection, kX, kY, last, start, 120000));
+            std::fflush(stdout);
+            return;
+        }
         std::vector<double> times;
         for (int i = 0; i < steps; ++i) {
             // Up and down the slider's whole range, one step at a time, as a drag would.

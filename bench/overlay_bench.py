@@ -2,6 +2,7 @@
 """Times the tint overlay on Xvfb with xcompmgr and prints a table.
 
 Usage: bench/overlay_bench.py [BUILD_DIR] [--steps N] [--literal-steps N] [--timeout SECONDS]
+                              [--layout NAME ...] [--kind xcb|literal ...]
 BUILD_DIR (default build/) must hold duskwell_bench and tests/e2e/xhelper; the script builds
 them. For each display layout it runs the X11 overlay and, as the reference, one translucent Qt
 window of the overlay's full requested size, each on a fresh Xvfb, and measures: launch until
@@ -11,6 +12,11 @@ has processed the redraw), the program's peak RSS and the X server's RSS growth.
 The step is timed twice: with the compositor running, where the X server may run the compositor's
 repaint of the previous step before answering, and with the compositor stopped (SIGSTOP), which
 leaves the server's own work for the drawing alone.
+
+For the X11 overlay it also times a drag: the slider's whole range (100 values) set back to back
+without waiting, as a fast drag delivers them, until the composited screen shows the last value's
+tint. Adjacent darkness values can give the same screen pixel, so the last two or three values
+count as one; the figure is what the user waits for after letting go of the thumb.
 """
 import argparse
 import os
@@ -125,6 +131,13 @@ def measure(bench, kind, steps, display, timeout):
             result["alone_median_ms"], _ = steps()
         finally:
             os.kill(display.compositor.pid, signal.SIGCONT)
+        if kind == "xcb":
+            program.stdin.write("drag\n")
+            program.stdin.flush()
+            line = program.stdout.readline().split()
+            if len(line) != 2 or line[0] != "drag":
+                raise RuntimeError("no drag timing (status %s)" % program.poll())
+            result["drag_ms"] = float(line[1])
         result["rss_mib"] = rss_kib(program.pid, "VmHWM") / 1024
         xserver_peak = max(xserver_peak, rss_kib(display.xvfb.pid, "VmHWM"))
         result["xserver_mib"] = (xserver_peak - xserver_before) / 1024
@@ -146,6 +159,10 @@ def main():
     parser.add_argument("--literal-steps", type=int, default=20,
                         help="slider steps for the reference, which is slow at large sizes")
     parser.add_argument("--timeout", type=int, default=120)
+    parser.add_argument("--layout", action="append", choices=[l[0] for l in LAYOUTS],
+                        help="only these display layouts (repeatable; default all)")
+    parser.add_argument("--kind", action="append", choices=["xcb", "literal"],
+                        help="only these overlays (repeatable; default both)")
     args = parser.parse_args()
 
     subprocess.run(["cmake", "--build", args.build, "-j2", "--target", "duskwell_bench",
@@ -155,7 +172,11 @@ def main():
 
     rows = []
     for name, size, monitors in LAYOUTS:
+        if args.layout and name not in args.layout:
+            continue
         for kind, label in (("xcb", "X11 overlay"), ("literal", "full-size Qt window")):
+            if args.kind and kind not in args.kind:
+                continue
             display = Display(size, monitors, xhelper)
             try:
                 steps = args.steps if kind == "xcb" else args.literal_steps
@@ -165,7 +186,8 @@ def main():
             print("measured %s, %s" % (name, label), file=sys.stderr)
 
     header = ("Displays", "Overlay", "Launch ms", "Step median ms", "Step p95 ms",
-              "Step median ms, compositor stopped", "Program RSS MiB", "X server growth MiB")
+              "Step median ms, compositor stopped", "Drag of 100 values ms", "Program RSS MiB",
+              "X server growth MiB")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for name, label, r in rows:
@@ -173,9 +195,11 @@ def main():
             print("| %s | %s | %s |" % (name, label, " | ".join(["failed: " + r["error"]] +
                                                             [""] * (len(header) - 3))))
             continue
-        print("| %s | %s | %.0f | %.2f | %.2f | %.2f | %.1f | %.1f |"
+        drag = r.get("drag_ms")
+        drag = "" if drag is None else "timed out" if drag < 0 else "%.0f" % drag
+        print("| %s | %s | %.0f | %.2f | %.2f | %.2f | %s | %.1f | %.1f |"
               % (name, label, r["launch_ms"], r["median_ms"], r["p95_ms"], r["alone_median_ms"],
-                 r["rss_mib"], r["xserver_mib"]))
+                 drag, r["rss_mib"], r["xserver_mib"]))
     return 0
 
 

@@ -10,6 +10,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
+#include <xcb/xcbext.h> // xcb_poll_for_reply
 #include <xcb/xfixes.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr char kNoCompositor[] =
 constexpr char kTitle[] = "Duskwell tint";
 // WM_CLASS: instance name, then class name, each ending in a zero byte.
 constexpr char kClass[] = "duskwell\0Duskwell";
+constexpr int kRetryMs = 4;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -67,6 +69,10 @@ XcbOverlay::XcbOverlay(Dialogs& dialogs) : m_dialogs(dialogs)
 {
     if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         m_connection = x11->connection();
+    // A few milliseconds: well under a frame, and long enough not to spin while the server fills.
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kRetryMs);
+    QObject::connect(&m_retry, &QTimer::timeout, &m_postTarget, [this] { sendPending(); });
 }
 
 XcbOverlay::~XcbOverlay()
@@ -75,6 +81,9 @@ XcbOverlay::~XcbOverlay()
         return;
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeNativeEventFilter(this);
+    // Else the reply would sit in xcb's queue for the rest of the connection.
+    if (m_inFlight)
+        xcb_discard_reply(m_connection, m_redrawDone.sequence);
     for (xcb_window_t window : m_windows)
         xcb_destroy_window(m_connection, window);
     if (m_selectionWatcher != XCB_NONE)
@@ -388,13 +397,55 @@ void XcbOverlay::Flush()
     // The compositor expects premultiplied ARGB: each channel already scaled by alpha.
     const Rgba colour = m_layer.colour();
     const double a = colour.alpha;
-    const std::uint32_t pixel = channel(a) << 24 | channel(colour.red * a) << 16 |
-                                channel(colour.green * a) << 8 | channel(colour.blue * a);
+    m_pixel = channel(a) << 24 | channel(colour.red * a) << 16 | channel(colour.green * a) << 8 |
+              channel(colour.blue * a);
+    if (redrawInFlight()) {
+        // Only the newest colour matters: the timer sends it once the server is done.
+        m_pending = true;
+        if (!m_retry.isActive())
+            m_retry.start();
+        return;
+    }
+    sendRedraw();
+}
+
+bool XcbOverlay::redrawInFlight()
+{
+    if (!m_inFlight)
+        return false;
+    // Qt's reader thread drains the socket, so the reply reaches xcb's queue without our help;
+    // this only looks there and never waits.
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection, m_redrawDone.sequence, &reply, &error))
+        return true;
+    std::free(reply);
+    std::free(error);
+    m_inFlight = false;
+    return false;
+}
+
+void XcbOverlay::sendRedraw()
+{
     for (xcb_window_t window : m_windows) {
-        xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXEL, &m_pixel);
         xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0); // 0 × 0: the whole window
     }
+    // Answered only after the server has processed the fills above.
+    m_redrawDone = xcb_get_input_focus(m_connection);
+    m_inFlight = true;
+    m_pending = false;
     xcb_flush(m_connection);
+}
+
+void XcbOverlay::sendPending()
+{
+    if (!m_pending)
+        return;
+    if (redrawInFlight())
+        m_retry.start();
+    else
+        sendRedraw();
 }
 
 } // namespace duskwell::platform

@@ -6,9 +6,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace duskwell::platform {
@@ -50,6 +52,9 @@ private:
     void raiseAll();
     void applyMapping();
     void tellNoCompositor();
+    bool redrawInFlight();
+    void sendRedraw();
+    void sendPending();
 
     Dialogs& m_dialogs;
     QObject m_postTarget; // posted calls die with the overlay
@@ -67,6 +72,14 @@ private:
     bool m_compositor = false; // a compositing manager owns its selection
     bool m_mapped = false;
     bool m_told = false; // the missing compositor was reported in this run
+    // At most one redraw is queued in the X server: a drag would otherwise pile up whole-screen
+    // fills that the server (and the compositor after it) works through long after the thumb
+    // stopped. m_redrawDone answers a round trip sent right after the last redraw.
+    xcb_get_input_focus_cookie_t m_redrawDone{};
+    bool m_inFlight = false;   // m_redrawDone has not been read yet
+    bool m_pending = false;    // m_pixel waits for the redraw in flight to finish
+    std::uint32_t m_pixel = 0; // the newest premultiplied tint asked for
+    QTimer m_retry;            // sends m_pixel once the server caught up
 };
 
 } // namespace duskwell::platform
