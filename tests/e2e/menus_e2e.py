@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from overlay_e2e import Failure, Session, panel_switch  # noqa: E402
+from overlay_e2e import run_case, Failure, Session, panel_switch  # noqa: E402
 
 
 def wait_for(what, predicate, seconds=15):
@@ -92,18 +92,8 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
-    session = None
-    try:
-        session = Session(sys.argv[2], sys.argv[3], size="1280x800")
-        CASES[sys.argv[1]](session)
-    except (Failure, subprocess.SubprocessError, OSError) as error:
-        print("FAIL %s: %s" % (sys.argv[1], error))
-        return 1
-    finally:
-        if session:
-            session.close()
-    print("PASS %s" % sys.argv[1])
-    return 0
+    return run_case(sys.argv[1], lambda: Session(sys.argv[2], sys.argv[3], size="1280x800"),
+                    CASES[sys.argv[1]])
 
 
 if __name__ == "__main__":

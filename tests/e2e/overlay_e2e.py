@@ -229,23 +229,28 @@ CASES = {
 }
 
 
+def run_case(name, make_session, case):
+    """Runs one case in a fresh session, prints PASS or FAIL, and returns the exit status."""
+    session = None
+    try:
+        session = make_session()
+        case(session)
+    except (Failure, subprocess.SubprocessError, OSError) as error:
+        print("FAIL %s: %s" % (name, error))
+        return 1
+    finally:
+        if session:
+            session.close()
+    print("PASS %s" % name)
+    return 0
+
+
 def main():
     if len(sys.argv) != 4 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
     case, options = CASES[sys.argv[1]]
-    session = None
-    try:
-        session = Session(sys.argv[2], sys.argv[3], **options)
-        case(session)
-    except (Failure, subprocess.SubprocessError, OSError) as error:
-        print("FAIL %s: %s" % (sys.argv[1], error))
-        return 1
-    finally:
-        if session:
-            session.close()
-    print("PASS %s" % sys.argv[1])
-    return 0
+    return run_case(sys.argv[1], lambda: Session(sys.argv[2], sys.argv[3], **options), case)
 
 
 if __name__ == "__main__":

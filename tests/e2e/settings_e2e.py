@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from overlay_e2e import BACKGROUND, Failure, Session, tinted  # noqa: E402
+from overlay_e2e import run_case, BACKGROUND, Failure, Session, tinted  # noqa: E402
 
 BLUE = (0, 0, 127)
 # Away from the panel, which opens at left 300, top 200 in the first case.
@@ -114,18 +114,8 @@ def main():
     if len(sys.argv) != 5 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
-    session = None
-    try:
-        session = Session(sys.argv[2], sys.argv[3], size="1280x800")
-        CASES[sys.argv[1]](session, sys.argv[4])
-    except (Failure, subprocess.SubprocessError, OSError) as error:
-        print("FAIL %s: %s" % (sys.argv[1], error))
-        return 1
-    finally:
-        if session:
-            session.close()
-    print("PASS %s" % sys.argv[1])
-    return 0
+    return run_case(sys.argv[1], lambda: Session(sys.argv[2], sys.argv[3], size="1280x800"),
+                    lambda session: CASES[sys.argv[1]](session, sys.argv[4]))
 
 
 if __name__ == "__main__":
