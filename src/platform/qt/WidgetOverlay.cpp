@@ -49,9 +49,7 @@ int WidgetOverlay::Create(int left, int top, int width, int height)
         widget->setGeometry(part.left, part.top, part.width, part.height);
         m_parts.push_back(std::move(widget));
     }
-    m_width = width;
-    m_height = height;
-    m_layer.resize(width, height);
+    setSize(width, height);
     return 0;
 }
 
@@ -69,24 +67,9 @@ void WidgetOverlay::Hide()
         part->hide();
 }
 
-void WidgetOverlay::ClearRect(const OverlayRect& rect)
-{
-    m_layer.clearRect(rect);
-}
-
-void WidgetOverlay::SetRGBFillColor(double red, double green, double blue, double alpha)
-{
-    m_layer.setFillColor(red, green, blue, alpha);
-}
-
-void WidgetOverlay::FillRect(const OverlayRect& rect)
-{
-    m_layer.fillRect(rect);
-}
-
 void WidgetOverlay::Flush()
 {
-    const Rgba c = m_layer.colour();
+    const Rgba c = colour();
     const QColor tint = QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
                                          static_cast<float>(c.blue), static_cast<float>(c.alpha));
     for (auto& part : m_parts)

@@ -192,9 +192,7 @@ int XcbOverlay::Create(int left, int top, int width, int height)
         return 1;
     }
 
-    m_width = width;
-    m_height = height;
-    m_layer.resize(width, height);
+    setSize(width, height);
     QCoreApplication::instance()->installNativeEventFilter(this);
     watchStacking();
     watchCompositor();
@@ -375,30 +373,15 @@ bool XcbOverlay::nativeEventFilter(const QByteArray& eventType, void* message, q
     return false;
 }
 
-void XcbOverlay::ClearRect(const OverlayRect& rect)
-{
-    m_layer.clearRect(rect);
-}
-
-void XcbOverlay::SetRGBFillColor(double red, double green, double blue, double alpha)
-{
-    m_layer.setFillColor(red, green, blue, alpha);
-}
-
-void XcbOverlay::FillRect(const OverlayRect& rect)
-{
-    m_layer.fillRect(rect);
-}
-
 void XcbOverlay::Flush()
 {
     if (m_windows.empty())
         return;
     // The compositor expects premultiplied ARGB: each channel already scaled by alpha.
-    const Rgba colour = m_layer.colour();
-    const double a = colour.alpha;
-    m_pixel = channel(a) << 24 | channel(colour.red * a) << 16 | channel(colour.green * a) << 8 |
-              channel(colour.blue * a);
+    const Rgba c = colour();
+    const double a = c.alpha;
+    m_pixel = channel(a) << 24 | channel(c.red * a) << 16 | channel(c.green * a) << 8 |
+              channel(c.blue * a);
     if (redrawInFlight()) {
         // Only the newest colour matters: the timer sends it once the server is done.
         m_pending = true;

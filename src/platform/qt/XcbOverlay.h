@@ -1,8 +1,7 @@
 // The overlay as raw X11 windows on Qt's xcb connection: the X server paints the tint itself.
 #pragma once
 
-#include "platform/OverlayWindow.h"
-#include "tint/uniformLayer.h"
+#include "platform/qt/UniformOverlay.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -21,7 +20,7 @@ class Dialogs;
 // pixel is the premultiplied tint, so a drawing is a couple of X requests and no client-side
 // image exists, however large the overlay. The windows stay on top of every other top-level
 // window, and stay unmapped while no compositing manager runs (X would show them opaque).
-class XcbOverlay : public OverlayWindow, private QAbstractNativeEventFilter {
+class XcbOverlay : public UniformOverlay, private QAbstractNativeEventFilter {
 public:
     // dialogs shows the one message about a missing compositing manager; it must outlive this.
     explicit XcbOverlay(Dialogs& dialogs);
@@ -32,11 +31,6 @@ public:
     int Create(int left, int top, int width, int height) override;
     void Show() override;
     void Hide() override;
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-    void ClearRect(const OverlayRect& rect) override;
-    void SetRGBFillColor(double red, double green, double blue, double alpha) override;
-    void FillRect(const OverlayRect& rect) override;
     void Flush() override;
 
 private:
@@ -66,8 +60,6 @@ private:
     xcb_atom_t m_compositorSelection = XCB_NONE;
     int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
     std::vector<xcb_window_t> m_windows;
-    int m_width = 0, m_height = 0;
-    UniformLayer m_layer;      // what the next flush puts on the screen
     bool m_wanted = false;     // the panel asked for the overlay to be shown
     bool m_compositor = false; // a compositing manager owns its selection
     bool m_mapped = false;
