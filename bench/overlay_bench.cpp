@@ -10,11 +10,7 @@
 #include "app/App.h"
 #include "panel/Window1.h"
 #include "platform/OverlayWindow.h"
-#include "platform/qt/QtBrowser.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtKeyboard.h"
-#include "platform/qt/QtScreens.h"
-#include "platform/qt/overlayFactory.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,18 +167,10 @@ int main(int argc, char* argv[])
     xcb_connection_t* connection =
         application.nativeInterface<QNativeInterface::QX11Application>()->connection();
 
-    platform::QtScreens screens;
-    platform::QtDialogs dialogs;
-    platform::QtKeyboard keyboard;
-    platform::QtBrowser browser;
-    platform::Platform services;
-    services.screens = &screens;
-    services.dialogs = &dialogs;
-    services.keyboard = &keyboard;
-    services.browser = &browser;
-    if (kind == "xcb")
-        services.makeOverlay = platform::overlayFactory(dialogs);
-    else
+    // The program's own services; only the literal reference swaps the overlay.
+    platform::Services real;
+    platform::Platform services = real.platform();
+    if (kind == "literal")
         services.makeOverlay = [] { return std::make_unique<LiteralOverlay>(); };
     App app(services);
     app.start();

@@ -1,12 +1,12 @@
 // The about box: the program's name, version and credits, and three buttons that open addresses.
 #include "about/AboutBox.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 #include "platform/Browser.h"
+#include "ui/SingleWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace duskwell {
@@ -15,12 +15,6 @@ namespace {
 
 // The credits' names are the program's own invention, not people.
 constexpr const char* kCredits = "Developed by\nMara Ellison\n\nSr. Beta Tester\nTobin Hale";
-
-QPointer<AboutBox>& instanceSlot()
-{
-    static QPointer<AboutBox> instance;
-    return instance;
-}
 
 // The layout's sizes, font sizes included, are screen pixels; a wider or taller desktop font would
 // clip the text, so the font shrinks a little until every line fits the box.
@@ -89,18 +83,14 @@ QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry)
 
 AboutBox* AboutBox::showInstance(platform::Browser& browser)
 {
-    QPointer<AboutBox>& instance = instanceSlot();
-    if (!instance)
-        instance = new AboutBox(browser);
-    instance->show();
-    instance->raise();
-    instance->activateWindow();
-    return instance;
+    AboutBox* box = SingleWindow<AboutBox>::openOrMake([&] { return new AboutBox(browser); });
+    bringToFront(box);
+    return box;
 }
 
 AboutBox* AboutBox::openInstance()
 {
-    return instanceSlot();
+    return SingleWindow<AboutBox>::open();
 }
 
 AboutBox::AboutBox(platform::Browser& browser, QWidget* parent)

@@ -7,8 +7,9 @@
 #include "panel/Window1.h"
 #include "platform/Screens.h"
 #include "settings/prefs.h"
-#include "tint/TintLayer.h"
 #include "tint/geometry.h"
+#include "tint/overlay.h"
+#include "ui/SingleWindow.h"
 #include "update/selfTest.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ namespace duskwell {
 App::App(platform::Platform platform, QString settingsPath)
     : m_platform(std::move(platform)), m_settingsPath(std::move(settingsPath))
 {
-    m_menuBar1 = new MenuBar1;
+    m_menuBar1 = new MenuBar1(m_platform.menus);
     AddMenuHandlers();
 }
 
@@ -35,7 +36,11 @@ void App::start()
     m_window1 = std::make_unique<Window1>(m_module1, m_prefModule, m_platform, [this] {
         savePrefs(m_settingsPath, m_module1, m_prefModule);
     });
-    m_window1->AddMenuHandlers(*m_menuBar1);
+    m_menuBar1->showOn(*m_window1);
+    m_window1->AddMenuHandlers(
+        [bar = m_menuBar1.data()](QWidget* window, const QString& name, MenuBar1::Handler handler) {
+            bar->addWindowHandler(window, name, std::move(handler));
+        });
     // The help window does not outlast a minimised panel coming back.
     QObject::connect(m_window1.get(), &Window1::restored, [] { Help::closeInstance(); });
     m_window1->show();
@@ -47,7 +52,7 @@ void App::Event_Open()
     m_module1.c = RGB(127, 0, 0);
 
     // With no display reported the measures stay 0 and CreateWindow makes no window.
-    const std::vector<platform::Display> displays = m_platform.screens->displays();
+    const std::vector<platform::Display> displays = m_platform.screens.displays();
     if (!displays.empty()) {
         m_module1.UserScreenWidth = displays[0].availableWidth;
         m_module1.UserScreenHeight = scaledScreenHeight(displays[0].availableHeight);
@@ -82,16 +87,13 @@ bool App::CheckforUpdateCheckNow_Action()
 
 bool App::HelpShowHelp_Action()
 {
-    Help* help = Help::instance(m_platform, [this] { quit(); });
-    help->show();
-    help->raise();
-    help->activateWindow();
+    bringToFront(Help::instance(m_platform, [this] { quit(); }));
     return true;
 }
 
 bool App::HelpAbout_Action()
 {
-    AboutBox::showInstance(*m_platform.browser);
+    AboutBox::showInstance(m_platform.browser);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The application object: the start-up sequence and the program-wide values it owns.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/Platform.h"
 
 #include <QPointer>

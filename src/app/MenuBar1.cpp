@@ -1,7 +1,7 @@
 // The menu bar of the application and of the control panel, and the dispatch of its commands.
 #include "app/MenuBar1.h"
 
-#include "app/menuPlatform.h"
+#include "platform/MenuPlacement.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -10,7 +10,8 @@
 
 namespace duskwell {
 
-MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent)
+MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
+    : QMenuBar(parent), m_placement(placement)
 {
     setObjectName(QStringLiteral("MenuBar1"));
 
@@ -39,7 +40,7 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent)
     FileQuit->setShortcuts(quitKeys.isEmpty() ? QList{QKeySequence(Qt::CTRL | Qt::Key_Q)}
                                               : quitKeys);
     FileQuit->setMenuRole(QAction::QuitRole);
-    placeQuitItem(*this, FileQuit);
+    m_placement.placeQuitItem(*FileMenu, FileQuit);
 
     for (QMenu* menu : {FileMenu, CheckforUpdateMenu, HelpMenu})
         connect(menu, &QMenu::aboutToShow, this, &MenuBar1::updateEnabled);
@@ -90,7 +91,7 @@ void MenuBar1::addWindowHandler(QWidget* window, const QString& name, Handler ha
 
 const MenuBar1::Handler* MenuBar1::handlerFor(const QString& name) const
 {
-    if (QWidget* front = commandWindow(*this)) {
+    if (QWidget* front = m_placement.commandWindow(*this)) {
         const auto own = m_windowHandlers.find({front, name});
         if (own != m_windowHandlers.end())
             return &own->second;
@@ -115,7 +116,7 @@ void MenuBar1::updateEnabled()
 
 void MenuBar1::showOn(QMainWindow& panel)
 {
-    placeMenuBar(*this, panel);
+    m_placement.placeMenuBar(*this, panel);
 }
 
 } // namespace duskwell

@@ -12,6 +12,10 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
+namespace duskwell::platform {
+class MenuPlacement;
+}
+
 namespace duskwell {
 
 // Commands are bound to item names, as the handlers of the application or of one window. When an
@@ -23,7 +27,8 @@ public:
     // A command handler: true when it handled the command.
     using Handler = std::function<bool()>;
 
-    explicit MenuBar1(QWidget* parent = nullptr);
+    // placement must outlive the bar.
+    explicit MenuBar1(platform::MenuPlacement& placement, QWidget* parent = nullptr);
 
     // The menus and their items, also found by these names through item().
     QMenu* FileMenu = nullptr;
@@ -55,6 +60,7 @@ private:
     const Handler* handlerFor(const QString& name) const;
     void updateEnabled();
 
+    platform::MenuPlacement& m_placement;
     std::map<QString, Handler> m_applicationHandlers;
     std::map<std::pair<QObject*, QString>, Handler> m_windowHandlers;
 };

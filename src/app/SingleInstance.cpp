@@ -145,14 +145,4 @@ void SingleInstance::serveConnection()
     }
 }
 
-void bringToFront(QWidget* window)
-{
-    if (window == nullptr)
-        return;
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 } // namespace duskwell

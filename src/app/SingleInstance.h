@@ -55,8 +55,4 @@ private:
     std::function<void()> m_raise;
 };
 
-// Shows window in front of the others: un-minimised, raised and, where the window manager allows
-// it, focused. Does nothing with a null window.
-void bringToFront(QWidget* window);
-
 } // namespace duskwell

@@ -1,20 +1,13 @@
 // Entry point: picks the window system, builds the platform services and starts Duskwell.
 #include "app/App.h"
-#include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/identity.h"
 #include "app/startup.h"
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 #include "panel/Window1.h"
-#include "platform/qt/QtBrowser.h"
-#include "platform/qt/QtClock.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtKeyboard.h"
-#include "platform/qt/QtPrinting.h"
-#include "platform/qt/QtScreens.h"
-#include "platform/qt/displayCheck.h"
-#include "platform/qt/overlayFactory.h"
+#include "platform/Services.h"
 #include "settings/prefs.h"
+#include "ui/SingleWindow.h"
 
 #include <QApplication>
 
@@ -47,15 +40,8 @@ int main(int argc, char* argv[])
     if (const SingleInstance::Role role = instance.claim(); role != SingleInstance::Role::First)
         return role == SingleInstance::Role::Second ? EXIT_SUCCESS : EXIT_FAILURE;
 
-    platform::QtScreens screens;
-    platform::QtDialogs dialogs;
-    platform::QtKeyboard keyboard;
-    platform::QtBrowser browser;
-    platform::QtPrinting printing;
-    platform::QtClock clock;
-    App app({&screens, platform::overlayFactory(dialogs), &dialogs, &keyboard, &browser, &printing,
-             &clock},
-            settingsFilePath());
+    platform::Services services;
+    App app(services.platform(), settingsFilePath());
     instance.setRaiseHandler([&app] { bringToFront(app.window1()); });
     // Every way the user or the session ends Duskwell (the close box, a Quit command, logging out,
     // a signal) goes through the panel's close path, which saves the settings once and quits.
@@ -63,7 +49,7 @@ int main(int argc, char* argv[])
         if (Window1* panel = app.window1())
             panel->close();
     };
-    QuitSignals quitSignals(closePanel);
+    const auto quitSignals = services.watchQuitRequests(closePanel);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, closePanel);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, closePanel);
     app.start();

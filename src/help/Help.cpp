@@ -1,106 +1,37 @@
 // The help window: the fixed help text in a read-only area, with a menu bar of its own.
 #include "help/Help.h"
 
+#include "help/FilePrintHelp.h"
+#include "help/MenuBar2.h"
+
 #include "help/helpText.h"
-#include "help/printHelp.h"
+#include "ui/SingleWindow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QTextEdit>
 
 namespace duskwell {
 
-namespace {
-
-// The one open help window; cleared as it closes, before Qt deletes it.
-QPointer<Help>& openWindow()
-{
-    static QPointer<Help> window;
-    return window;
-}
-
-QAction* addMenuItem(QMenu* menu, const char* name, const char* text, const QKeySequence& shortcut)
-{
-    auto* item = new QAction(QString::fromUtf8(text), menu);
-    item->setObjectName(QString::fromUtf8(name));
-    item->setShortcut(shortcut);
-    menu->addAction(item);
-    return item;
-}
-
-QAction* addSeparatorItem(QMenu* menu, const char* name)
-{
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(QString::fromUtf8(name));
-    return separator;
-}
-
-QKeySequence command(Qt::Key key)
-{
-    return QKeySequence(Qt::CTRL | key);
-}
-
-} // namespace
-
-MenuBar2& MenuBar2::instance()
-{
-    // Kept to the end of the program on purpose: the help windows come and go, the bar stays.
-    // Between help windows it has no parent and stays hidden.
-    static MenuBar2* bar = new MenuBar2;
-    return *bar;
-}
-
-MenuBar2::MenuBar2()
-{
-    Untitled0();
-    Untitled1();
-}
-
-void MenuBar2::Untitled0()
-{
-    FileMenu = addMenu(QStringLiteral("&File"));
-    FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    FilePrintHelp = addMenuItem(FileMenu, "FilePrintHelp", "Print Help", command(Qt::Key_P));
-    FileQuit = addMenuItem(FileMenu, "FileQuit", "&Quit", command(Qt::Key_Q));
-    FileQuit->setMenuRole(QAction::QuitRole);
-}
-
-void MenuBar2::Untitled1()
-{
-    EditMenu = addMenu(QStringLiteral("&Edit"));
-    EditMenu->setObjectName(QStringLiteral("EditMenu"));
-    EditUndo = addMenuItem(EditMenu, "EditUndo", "&Undo", command(Qt::Key_Z));
-    EditSeparator1 = addSeparatorItem(EditMenu, "EditSeparator1");
-    EditCut = addMenuItem(EditMenu, "EditCut", "Cu&t", command(Qt::Key_X));
-    EditCopy = addMenuItem(EditMenu, "EditCopy", "&Copy", command(Qt::Key_C));
-    EditPaste = addMenuItem(EditMenu, "EditPaste", "&Paste", command(Qt::Key_V));
-    EditClear = addMenuItem(EditMenu, "EditClear", "&Delete", QKeySequence());
-    EditSeparator2 = addSeparatorItem(EditMenu, "EditSeparator2");
-    EditSelectAll = addMenuItem(EditMenu, "EditSelectAll", "Select &All", command(Qt::Key_A));
-}
-
 Help* Help::instance(const platform::Platform& platform, std::function<void()> quit)
 {
-    QPointer<Help>& window = openWindow();
-    if (!window) {
-        window = new Help(platform, std::move(quit));
+    return SingleWindow<Help>::openOrMake([&] {
+        auto* window = new Help(platform, std::move(quit));
         window->show();
-    }
-    return window;
+        return window;
+    });
 }
 
 Help* Help::openInstance()
 {
-    return openWindow();
+    return SingleWindow<Help>::open();
 }
 
 void Help::closeInstance()
 {
-    if (Help* window = openWindow())
-        window->close();
+    SingleWindow<Help>::close();
 }
 
 Help::Help(const platform::Platform& platform, std::function<void()> quit)
@@ -165,7 +96,7 @@ void Help::AddMenuHandlers()
         // Copies: the routine closes this window.
         const platform::Platform platform = m_platform;
         const std::function<void()> quit = m_quit;
-        _FilePrintHelp_Action(platform, quit);
+        FilePrintHelp_Action(platform, quit);
     });
     on(bar.FileQuit, [this] {
         const std::function<void()> quit = m_quit;
@@ -194,8 +125,7 @@ void Help::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     // A new help window may open before Qt deletes this one; it must get the menu bar alone.
-    if (openWindow() == this)
-        openWindow() = nullptr;
+    SingleWindow<Help>::release(this);
     releaseMenuBar();
 }
 
@@ -207,21 +137,6 @@ void Help::releaseMenuBar()
     MenuBar2& bar = MenuBar2::instance();
     if (bar.parent() == this)
         bar.setParent(nullptr);
-}
-
-bool _FilePrintHelp_Action(const platform::Platform& platform, std::function<void()> quit)
-{
-    HelpWindowAccess help;
-    help.text = [&platform, &quit] {
-        return Help::instance(platform, quit)->TextArea1->toPlainText().toStdString();
-    };
-    help.close = [] { Help::closeInstance(); };
-    // Without a printing service there is no dialog to ask: nothing is printed.
-    if (!platform.printing || !platform.clock) {
-        help.close();
-        return true;
-    }
-    return printHelpText(*platform.printing, *platform.clock, help);
 }
 
 } // namespace duskwell

@@ -4,45 +4,14 @@
 #include "platform/Platform.h"
 
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QMetaObject>
 
 #include <functional>
 #include <vector>
 
-class QAction;
-class QMenu;
 class QTextEdit;
 
 namespace duskwell {
-
-// The help window's menu bar. One instance serves every help window, from the first one to the
-// end of the program; each help window connects the items to its own handlers while it is open.
-class MenuBar2 : public QMenuBar {
-    Q_OBJECT
-public:
-    // The one menu bar, built on first use.
-    static MenuBar2& instance();
-
-    // The menus and items, found by these names as object names too.
-    QMenu* FileMenu = nullptr;
-    QAction* FilePrintHelp = nullptr;
-    QAction* FileQuit = nullptr;
-    QMenu* EditMenu = nullptr;
-    QAction* EditUndo = nullptr;
-    QAction* EditSeparator1 = nullptr;
-    QAction* EditCut = nullptr;
-    QAction* EditCopy = nullptr;
-    QAction* EditPaste = nullptr;
-    QAction* EditClear = nullptr;
-    QAction* EditSeparator2 = nullptr;
-    QAction* EditSelectAll = nullptr;
-
-private:
-    MenuBar2();
-    void Untitled0();
-    void Untitled1();
-};
 
 class Help : public QMainWindow {
     Q_OBJECT
@@ -72,10 +41,5 @@ private:
     std::function<void()> m_quit;
     std::vector<QMetaObject::Connection> m_menuHandlers;
 };
-
-// The Print Help command of the control panel and of the help window alike: prints the help
-// window's text (opening the window for it if needed) and closes the window afterwards, printed
-// or cancelled. quit is handed to a help window it opens. Always true: the command is handled.
-bool _FilePrintHelp_Action(const platform::Platform& platform, std::function<void()> quit);
 
 } // namespace duskwell

@@ -1,13 +1,13 @@
 // The control panel: on/off switch, tint menu, darkness slider and custom-tint swatch.
 #include "panel/Window1.h"
 
-#include "app/MenuBar1.h"
-#include "help/Help.h"
+#include "help/FilePrintHelp.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Screens.h"
 #include "settings/panelPosition.h"
-#include "tint/TintLayer.h"
+#include "tint/overlay.h"
 #include "tint/tint.h"
 
 #include <QCheckBox>
@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -44,46 +43,7 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align, QRect 
     return label;
 }
 
-QColor toQColor(Color c)
-{
-    return QColor(redOf(c), greenOf(c), blueOf(c));
-}
-
 } // namespace
-
-Swatch::Swatch(QWidget* parent) : QFrame(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void Swatch::setFillColor(Color colour)
-{
-    m_fill = colour;
-    update();
-}
-
-void Swatch::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), toQColor(m_fill));
-    painter.setPen(Qt::black);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void Swatch::mousePressEvent(QMouseEvent*)
-{
-    m_pressed = true;
-    emit mouseDown();
-}
-
-void Swatch::mouseReleaseEvent(QMouseEvent*)
-{
-    // A release only counts after a press that the swatch accepted.
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    emit mouseUp();
-}
 
 Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platform& platform,
                  std::function<void()> savePrefs, QWidget* parent)
@@ -219,10 +179,10 @@ bool Window1::Sample_MouseDown()
 void Window1::Sample_MouseUp()
 {
     // The tint layer is not redrawn: a new custom colour shows at the next drawing.
-    if (m_platform.keyboard->isShiftDown())
-        m_module1.c1 = RGB(125, 125, 93);
+    if (m_platform.keyboard.isShiftDown())
+        m_module1.c1 = kDefaultCustomTint;
     else
-        m_platform.dialogs->selectColor(m_module1.c1, "Select a Color");
+        m_platform.dialogs.selectColor(m_module1.c1, "Select a Color");
     Sample->setFillColor(m_module1.c1);
 }
 
@@ -232,7 +192,7 @@ void Window1::Event_Open()
     // opens at the default position. Decorations are unknown before the panel is first shown,
     // so the frame is measured by the panel's own size.
     std::vector<Rect> areas;
-    for (const platform::Display& d : m_platform.screens->displays())
+    for (const platform::Display& d : m_platform.screens.displays())
         areas.push_back({d.availableLeft, d.availableTop, d.availableWidth, d.availableHeight});
     const QSize frame = sizeHint();
     const PanelPosition at = panelPosition({m_prefModule.Window1Top, m_prefModule.Window1Left},
@@ -263,16 +223,15 @@ void Window1::Event_Restore()
     emit restored();
 }
 
-void Window1::AddMenuHandlers(MenuBar1& menuBar)
+void Window1::AddMenuHandlers(const BindCommand& bind)
 {
-    menuBar.showOn(*this);
-    menuBar.addWindowHandler(this, "FilePrintHelp", [this] { return _FilePrintHelp_Action(); });
+    bind(this, QStringLiteral("FilePrintHelp"), [this] { return FilePrintHelp_Action(); });
 }
 
-bool Window1::_FilePrintHelp_Action()
+bool Window1::FilePrintHelp_Action()
 {
     // A help window opened for the printing ends the program as the panel's close box does.
-    return duskwell::_FilePrintHelp_Action(m_platform, [this] { close(); });
+    return duskwell::FilePrintHelp_Action(m_platform, [this] { close(); });
 }
 
 void Window1::moveEvent(QMoveEvent* event)

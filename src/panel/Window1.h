@@ -1,10 +1,10 @@
 // The control panel: on/off switch, tint menu, darkness slider and custom-tint swatch.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
+#include "panel/Swatch.h"
 #include "platform/Platform.h"
 
-#include <QFrame>
 #include <QMainWindow>
 
 #include <functional>
@@ -15,30 +15,6 @@ class QLabel;
 class QSlider;
 
 namespace duskwell {
-
-class MenuBar1;
-
-// The custom-tint swatch: a filled square with a one-pixel black border that reports clicks.
-class Swatch : public QFrame {
-    Q_OBJECT
-public:
-    explicit Swatch(QWidget* parent = nullptr);
-    void setFillColor(Color colour);
-    Color fillColor() const { return m_fill; }
-
-signals:
-    void mouseDown();
-    void mouseUp();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    Color m_fill = RGB(255, 255, 255);
-    bool m_pressed = false;
-};
 
 class Window1 : public QMainWindow {
     Q_OBJECT
@@ -58,7 +34,10 @@ public:
     QLabel* StaticText4 = nullptr;
 
     // Shows the main menu bar on the panel and binds the panel's own command, Print Help.
-    void AddMenuHandlers(MenuBar1& menuBar);
+    // Binds a command of this window to a menu item's name, as the menu bar's window handlers.
+    using BindCommand =
+        std::function<void(QWidget* window, const QString& name, std::function<bool()> handler)>;
+    void AddMenuHandlers(const BindCommand& bind);
 
 signals:
     // The panel came back from being minimised.
@@ -83,7 +62,7 @@ private:
     void Event_Moved();
     void Event_Close();
     void Event_Restore();
-    bool _FilePrintHelp_Action();
+    bool FilePrintHelp_Action();
 
     void showAndDraw();
     void applySwitch();

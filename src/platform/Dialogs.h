@@ -1,7 +1,7 @@
 // Modal dialogs and the alert sound: the parts of the program a test cannot answer for real.
 #pragma once
 
-#include "app/Color.h"
+#include "core/Color.h"
 
 #include <string>
 

@@ -1,6 +1,8 @@
 // The borderless, click-through, always-on-top overlay that carries the tint layer.
 #pragma once
 
+#include <functional>
+
 namespace duskwell::platform {
 
 struct OverlayRect {
@@ -11,6 +13,11 @@ inline OverlayRect MakeRect(double left, double top, double width, double height
 {
     return {left, top, width, height};
 }
+
+// Why a made layer cannot reach the screen for now.
+enum class LayerProblem {
+    NoCompositor, // X11 without a compositing manager: the layer would show opaque
+};
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;
 // an implementation may ignore a rectangle that does not cover the whole overlay.
@@ -35,6 +42,9 @@ public:
     virtual void FillRect(const OverlayRect& rect) = 0;
     /// Puts what was drawn since the last flush on the screen.
     virtual void Flush() = 0;
+    /// Sets what to call, on the event loop, each time the shown layer meets a problem; an
+    /// implementation that cannot meet one never calls it.
+    virtual void onProblem(std::function<void(LayerProblem)> /*report*/) {}
 };
 
 } // namespace duskwell::platform

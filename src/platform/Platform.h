@@ -10,18 +10,23 @@ class Browser;
 class Clock;
 class Dialogs;
 class Keyboard;
+class MenuPlacement;
 class OverlayWindow;
 class Printing;
 class Screens;
 
+// Every service is there: a platform with nothing to offer for one gives an inert one. The
+// services belong to whoever built the bundle (the program's Services, a test's TestPlatform) and
+// outlive every window; copying the bundle copies references only.
 struct Platform {
-    Screens* screens = nullptr;
+    Screens& screens;
     std::function<std::unique_ptr<OverlayWindow>()> makeOverlay; // a new overlay, no window yet
-    Dialogs* dialogs = nullptr;
-    Keyboard* keyboard = nullptr;
-    Browser* browser = nullptr;
-    Printing* printing = nullptr; // the print dialog and its page surface
-    Clock* clock = nullptr;
+    Dialogs& dialogs;
+    Keyboard& keyboard;
+    Browser& browser;
+    Printing& printing; // the print dialog and its page surface
+    Clock& clock;
+    MenuPlacement& menus;
 };
 
 } // namespace duskwell::platform

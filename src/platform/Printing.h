@@ -1,7 +1,7 @@
 // The system print dialog and the page surface a print job draws on.
 #pragma once
 
-#include "app/Color.h"
+#include "core/Color.h"
 
 #include <memory>
 #include <string>

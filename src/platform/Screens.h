@@ -9,6 +9,7 @@ struct Display {
     int left = 0, top = 0, width = 0, height = 0; // full geometry, global screen pixels
     int availableLeft = 0, availableTop = 0;      // area left free by panels and docks
     int availableWidth = 0, availableHeight = 0;
+    double devicePixelRatio = 1; // device pixels per logical pixel
 };
 
 class Screens {

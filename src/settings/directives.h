@@ -1,9 +1,9 @@
 // The settings file's text: reading its directive lines, and the five lines it is written as.
 #pragma once
 
-#include "app/state.h"
-#include "app/text.h"
-#include "settings/directiveClass.h"
+#include "core/directiveClass.h"
+#include "core/state.h"
+#include "core/text.h"
 
 #include <array>
 #include <string>

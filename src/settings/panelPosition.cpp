@@ -1,6 +1,8 @@
 // Where the control panel opens: its saved position, unless that would put it off every display.
 #include "settings/panelPosition.h"
 
+#include "core/state.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -8,7 +10,7 @@ namespace duskwell {
 
 namespace {
 
-constexpr PanelPosition kDefaultPosition{70, 10};
+constexpr PanelPosition kDefaultPosition{kDefaultWindow1Top, kDefaultWindow1Left};
 
 // In 64 bits: a saved coordinate near the ends of the int range plus a size must not overflow.
 bool overlaps(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,

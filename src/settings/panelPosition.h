@@ -1,7 +1,7 @@
 // Where the control panel opens: its saved position, unless that would put it off every display.
 #pragma once
 
-#include "tint/geometry.h"
+#include "core/Rect.h"
 
 #include <vector>
 

@@ -34,12 +34,12 @@ QString settingsFilePath()
 
 void setDefaultPrefs(Module1& module1, PrefModule& prefModule)
 {
-    prefModule.Window1Top = 70;
-    prefModule.Window1Left = 10;
-    prefModule.MyTint = "Gray";
-    prefModule.Darkness = 85;
-    prefModule.Glasses = "On";
-    module1.c1 = RGB(125, 125, 93);
+    prefModule.Window1Top = kDefaultWindow1Top;
+    prefModule.Window1Left = kDefaultWindow1Left;
+    prefModule.MyTint = kDefaultMyTint;
+    prefModule.Darkness = kDefaultDarkness;
+    prefModule.Glasses = kDefaultGlasses;
+    module1.c1 = kDefaultCustomTint;
 }
 
 bool extractDirectives(const QString& path, PrefModule& prefModule)

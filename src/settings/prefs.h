@@ -1,7 +1,7 @@
 // Loading the settings values at start-up and saving them when the panel closes.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
 
 #include <QByteArray>
 #include <QString>

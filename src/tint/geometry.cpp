@@ -9,16 +9,10 @@ namespace duskwell {
 
 namespace {
 
-int saturate(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
 Rect around(int left, int top, std::int64_t width, std::int64_t height, int factor)
 {
-    return {saturate(left - width), saturate(top - height), saturate(factor * width),
-            saturate(factor * height)};
+    return {clampedToInt(left - width), clampedToInt(top - height), clampedToInt(factor * width),
+            clampedToInt(factor * height)};
 }
 
 } // namespace
@@ -47,23 +41,6 @@ std::optional<Rect> requestedOverlayBounds(const std::vector<DisplayMeasure>& di
         return around(displays[0].left, displays[0].top, w2, h2, 4);
     }
     return std::nullopt;
-}
-
-std::vector<Rect> visibleParts(const Rect& requested, const std::vector<Rect>& displays)
-{
-    std::vector<Rect> parts;
-    for (const Rect& d : displays) {
-        const std::int64_t left = std::max<std::int64_t>(requested.left, d.left);
-        const std::int64_t top = std::max<std::int64_t>(requested.top, d.top);
-        const std::int64_t right = std::min(std::int64_t{requested.left} + requested.width,
-                                            std::int64_t{d.left} + d.width);
-        const std::int64_t bottom = std::min(std::int64_t{requested.top} + requested.height,
-                                             std::int64_t{d.top} + d.height);
-        if (right > left && bottom > top)
-            parts.push_back(
-                {saturate(left), saturate(top), saturate(right - left), saturate(bottom - top)});
-    }
-    return parts;
 }
 
 } // namespace duskwell

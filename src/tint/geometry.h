@@ -1,15 +1,12 @@
 // Where the overlay goes: the bounds it asks for, and the parts of them that lie on a display.
 #pragma once
 
+#include "core/Rect.h"
+
 #include <optional>
 #include <vector>
 
 namespace duskwell {
-
-struct Rect {
-    int left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 struct DisplayMeasure {
     int left = 0, top = 0;                       // the display's position
@@ -24,9 +21,5 @@ int scaledScreenHeight(int availableHeight);
 // saturates at the 32-bit range instead of overflowing.
 std::optional<Rect> requestedOverlayBounds(const std::vector<DisplayMeasure>& displays,
                                            int userScreenWidth, int userScreenHeight);
-
-// The part of the requested bounds on each display (full display geometries), empty ones left
-// out: a window needs to exist only where there is a screen to tint.
-std::vector<Rect> visibleParts(const Rect& requested, const std::vector<Rect>& displays);
 
 } // namespace duskwell

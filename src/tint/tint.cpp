@@ -1,7 +1,7 @@
 // Tint arithmetic: which colour a tint name stands for, and the fill colour it is drawn with.
 #include "tint/tint.h"
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace duskwell {
 

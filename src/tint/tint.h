@@ -1,7 +1,7 @@
 // Tint arithmetic: which colour a tint name stands for, and the fill colour it is drawn with.
 #pragma once
 
-#include "app/Color.h"
+#include "core/Color.h"
 
 #include <array>
 #include <optional>

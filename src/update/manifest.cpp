@@ -1,7 +1,7 @@
 // Reads the update manifest as plain text and compares its version with the program's own.
 #include "update/manifest.h"
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <cstddef>
 

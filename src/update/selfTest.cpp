@@ -1,18 +1,17 @@
 // The version window: shows the program's version and starts the update check.
 #include "update/selfTest.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
+#include "ui/SingleWindow.h"
+#include "update/updateWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace duskwell {
 
 namespace {
-
-QPointer<selfTest> s_instance;
 
 QFont boldFont(QFont font)
 {
@@ -25,23 +24,20 @@ QFont boldFont(QFont font)
 selfTest* selfTest::showInstance(const platform::Platform& platform,
                                  const UpdateCheckSettings& settings)
 {
-    if (!s_instance)
-        s_instance = new selfTest(platform, settings);
-    s_instance->show();
-    s_instance->raise();
-    s_instance->activateWindow();
-    return s_instance;
+    selfTest* window =
+        SingleWindow<selfTest>::openOrMake([&] { return new selfTest(platform, settings); });
+    bringToFront(window);
+    return window;
 }
 
-selfTest* selfTest::instance()
+selfTest* selfTest::openInstance()
 {
-    return s_instance;
+    return SingleWindow<selfTest>::open();
 }
 
 void selfTest::closeInstance()
 {
-    if (s_instance)
-        s_instance->close();
+    SingleWindow<selfTest>::close();
 }
 
 selfTest::selfTest(const platform::Platform& platform, const UpdateCheckSettings& settings)
@@ -96,7 +92,7 @@ void selfTest::PushButton1_Action()
     QPointer<selfTest> self(this);
     const platform::Platform platform = m_platform;
     const UpdateCheckSettings settings = m_settings;
-    QPointer<updateWindow> check = updateWindow::get(platform, settings);
+    QPointer<updateWindow> check = updateWindow::instance(platform, settings);
     if (check)
         check->showModal();
     if (self)

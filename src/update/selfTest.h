@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "update/updateWindow.h"
+#include "update/UpdateCheckSettings.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ public:
     static selfTest* showInstance(const platform::Platform& platform,
                                   const UpdateCheckSettings& settings = {});
     // The open version window, if any.
-    static selfTest* instance();
+    static selfTest* openInstance();
     // Closes the open version window, if any.
     static void closeInstance();
 

@@ -1,9 +1,10 @@
 // The update window: reads the manifest, then reports the version as current or offers an upgrade.
 #include "update/updateWindow.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
+#include "ui/SingleWindow.h"
 #include "update/ManifestClient.h"
 #include "update/manifest.h"
 #include "update/selfTest.h"
@@ -18,8 +19,6 @@
 namespace duskwell {
 
 namespace {
-
-QPointer<updateWindow> s_instance;
 
 const char* const kChecking = "Checking for updates...";
 const char* const kCurrentLabel = "This version is current.";
@@ -43,22 +42,16 @@ std::string errorMessage(int code)
 
 } // namespace
 
-QUrl UpdateCheckSettings::defaultManifestUrl()
+updateWindow* updateWindow::instance(const platform::Platform& platform,
+                                     const UpdateCheckSettings& settings)
 {
-    return QUrl(QString::fromStdString(duskwell::manifestUrl(build::kSiteUrl)), QUrl::StrictMode);
+    return SingleWindow<updateWindow>::openOrMake(
+        [&] { return new updateWindow(platform, settings); });
 }
 
-updateWindow* updateWindow::get(const platform::Platform& platform,
-                                const UpdateCheckSettings& settings)
+updateWindow* updateWindow::openInstance()
 {
-    if (!s_instance)
-        s_instance = new updateWindow(platform, settings);
-    return s_instance;
-}
-
-updateWindow* updateWindow::instance()
-{
-    return s_instance;
+    return SingleWindow<updateWindow>::open();
 }
 
 updateWindow::updateWindow(const platform::Platform& platform, const UpdateCheckSettings& settings)
@@ -101,9 +94,7 @@ updateWindow::updateWindow(const platform::Platform& platform, const UpdateCheck
 void updateWindow::present()
 {
     setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 void updateWindow::showModal()
@@ -153,7 +144,7 @@ void updateWindow::hp_PageReceived(const std::string& page)
         StaticText1->repaint();
         if (!automaticCheck) {
             QPointer<updateWindow> self(this);
-            m_platform.dialogs->message(kCurrentMessage);
+            m_platform.dialogs.message(kCurrentMessage);
             if (!self)
                 return;
         }
@@ -167,9 +158,9 @@ void updateWindow::hp_PageReceived(const std::string& page)
 
 void updateWindow::hp_Error(int code)
 {
-    m_platform.dialogs->beep();
+    m_platform.dialogs.beep();
     QPointer<updateWindow> self(this);
-    m_platform.dialogs->message(errorMessage(code));
+    m_platform.dialogs.message(errorMessage(code));
     if (self)
         close();
 }
@@ -198,7 +189,7 @@ void updateWindow::askUpgrade(const std::string& newVersion, const std::string& 
     prompt.alternateCaption = kGoToWebsite;
 
     QPointer<updateWindow> self(this);
-    const platform::QuestionAnswer answer = m_platform.dialogs->ask(prompt);
+    const platform::QuestionAnswer answer = m_platform.dialogs.ask(prompt);
     if (!self)
         return;
     switch (answer) {
@@ -206,12 +197,12 @@ void updateWindow::askUpgrade(const std::string& newVersion, const std::string& 
         close();
         break;
     case platform::QuestionAnswer::Action:
-        m_platform.browser->openUrl(downloadLink);
+        m_platform.browser.openUrl(downloadLink);
         close();
         break;
     case platform::QuestionAnswer::Alternate:
         // The home page of the maker's site; the window stays until the user closes it.
-        m_platform.browser->openUrl(build::kSiteUrl);
+        m_platform.browser.openUrl(build::kSiteUrl);
         break;
     }
 }

@@ -2,11 +2,9 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "update/UpdateCheckSettings.h"
 
 #include <QDialog>
-#include <QUrl>
-
-#include <chrono>
 #include <string>
 
 class QLabel;
@@ -17,22 +15,14 @@ namespace duskwell {
 
 class ManifestClient;
 
-// Where the check reads the manifest and how long it may take; the product uses the build's site.
-struct UpdateCheckSettings {
-    QUrl manifestUrl = defaultManifestUrl();
-    std::chrono::milliseconds deadline{30000};
-
-    static QUrl defaultManifestUrl();
-};
-
 class updateWindow : public QDialog {
     Q_OBJECT
 public:
     // The open update window, or a new one whose check has started; one exists at a time.
-    static updateWindow* get(const platform::Platform& platform,
-                             const UpdateCheckSettings& settings = {});
-    // The open update window, if any.
-    static updateWindow* instance();
+    static updateWindow* instance(const platform::Platform& platform,
+                                  const UpdateCheckSettings& settings = {});
+    // The open update window, if any; never opens one.
+    static updateWindow* openInstance();
 
     // Shows the window application-modal and returns at once; closed() reports its end.
     void present();

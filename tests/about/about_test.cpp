@@ -1,6 +1,6 @@
 // The about box: its layout, its one instance and the address each button hands to the browser.
 #include "about/AboutBox.h"
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 #include "support/TestPlatform.h"
 
 #include <QLabel>

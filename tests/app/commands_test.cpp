@@ -2,7 +2,7 @@
 #include "about/AboutBox.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 #include "help/Help.h"
 #include "panel/Window1.h"
 #include "support/PrintDoubles.h"
@@ -34,8 +34,6 @@ class Commands : public testing::Test {
 protected:
     void SetUp() override
     {
-        platform.printing = &printing;
-        platform.clock = &clock;
         app = std::make_unique<App>(platform, settings.filePath("duskwell.txt"));
         app->start();
         bar = app->menuBar1();
@@ -60,8 +58,7 @@ protected:
     }
 
     test::TestPlatform doubles;
-    test::ScriptedPrinting printing;
-    test::FixedClock clock;
+    test::ScriptedPrinting& printing = doubles.printing;
     platform::Platform platform = doubles.platform();
     QTemporaryDir settings;
     std::unique_ptr<App> app;
@@ -122,7 +119,7 @@ TEST_F(Commands, WithTheAboutBoxInFrontThePanelsMenusStillOpenTheirWindows)
 
     bringToFront(box);
     bar->CheckforUpdateCheckNow->trigger();
-    selfTest* version = selfTest::instance();
+    selfTest* version = selfTest::openInstance();
     ASSERT_NE(version, nullptr);
     EXPECT_TRUE(version->isVisible());
     EXPECT_FALSE(version->isModal());

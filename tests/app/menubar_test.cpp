@@ -1,5 +1,6 @@
 // The main menu bar: its menus and items as one table, and which handler a chosen item runs.
 #include "app/MenuBar1.h"
+#include "platform/qt/WindowMenuPlacement.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -53,7 +54,8 @@ std::vector<Row> barRows(const MenuBar1& bar)
 
 TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
 {
-    MenuBar1 bar;
+    platform::WindowMenuPlacement placement;
+    MenuBar1 bar(placement);
     const std::vector<Row> expected = {
         {"File", "FileMenu", "FilePrintHelp", "Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"File", "FileMenu", "", "", {}},
@@ -81,7 +83,8 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
 
 TEST(MenuBar1, TheFrontWindowsHandlerRunsBeforeTheApplicationsAndEndsWithTheWindow)
 {
-    MenuBar1* bar = new MenuBar1;
+    platform::WindowMenuPlacement placement;
+    MenuBar1* bar = new MenuBar1(placement);
     auto panel = std::make_unique<QMainWindow>();
     bar->showOn(*panel);
 

@@ -1,7 +1,9 @@
 // The help window, its menu bar and the Print Help command on Qt's offscreen platform.
+#include "help/FilePrintHelp.h"
 #include "help/Help.h"
+#include "help/MenuBar2.h"
 #include "help/helpText.h"
-#include "support/PrintDoubles.h"
+#include "support/TestPlatform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,16 +27,11 @@ void settle()
 }
 
 struct HelpTest : testing::Test {
-    test::ScriptedPrinting printing;
-    test::FixedClock clock;
-    platform::Platform platform;
+    test::TestPlatform doubles;
+    test::ScriptedPrinting& printing = doubles.printing;
+    platform::Platform platform = doubles.platform();
     int quits = 0;
 
-    HelpTest()
-    {
-        platform.printing = &printing;
-        platform.clock = &clock;
-    }
     ~HelpTest() override
     {
         Help::closeInstance();
@@ -200,7 +197,7 @@ TEST_F(HelpTest, PrintHelpLeavesNoHelpWindow)
         if (row.openBefore)
             open();
 
-        EXPECT_TRUE(_FilePrintHelp_Action(platform, [] {}));
+        EXPECT_TRUE(FilePrintHelp_Action(platform, [] {}));
 
         EXPECT_EQ(Help::openInstance(), nullptr);
         settle();

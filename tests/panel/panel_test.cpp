@@ -2,7 +2,7 @@
 #include "app/App.h"
 #include "panel/Window1.h"
 #include "support/TestPlatform.h"
-#include "tint/TintLayer.h"
+#include "tint/overlay.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,23 +1,15 @@
-// The settings file on disk: loading, saving without ever losing the old file, and the program's
-// paths that end in a save (the panel's close box, quit signals).
-#include "app/App.h"
-#include "app/QuitSignals.h"
-#include "panel/Window1.h"
+// The settings file on disk: loading, and saving without ever losing the old file.
 #include "settings/prefs.h"
-#include "support/TestPlatform.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -220,49 +212,5 @@ TEST(SavePrefs, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
         EXPECT_EQ(readFile(oldPath), old);
         EXPECT_EQ(entries(dir.path()), before);
         EXPECT_EQ(entries(QFileInfo(oldPath).absolutePath()), beforeInFolder);
-    }
-}
-
-TEST(App, LoadsTheFileAtStartAndThePanelsCloseBoxSavesItOnce)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kFileName);
-    writeFile(path, "#Window1Position 200,300\n#MyTint blue\n#Darkness 100\n#Glasses Off\n"
-                    "#MyColor 1,2,3\n");
-    test::TestPlatform doubles;
-    App app(doubles.platform(), path);
-    app.start();
-    Window1* panel = app.window1();
-    EXPECT_EQ(panel->TintColor->currentText(), "Blue");
-    EXPECT_EQ(panel->DarknessSlider->value(), 100);
-    EXPECT_EQ(panel->pos(), QPoint(300, 200));
-    EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 100 / 255.0);
-
-    panel->DarknessSlider->setValue(60);
-    panel->close();
-    EXPECT_EQ(readFile(path), "#Window1Position 200,300\n#MyTint blue\n#Darkness 60\n"
-                              "#Glasses On\n#MyColor 1,2,3\n");
-
-    QFile::remove(path);
-    panel->close(); // a second close request while quitting saves nothing more
-    EXPECT_FALSE(QFile::exists(path));
-}
-
-TEST(QuitSignals, EachSignalThatEndsASessionReachesTheEventLoop)
-{
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        int calls = 0;
-        {
-            QuitSignals quitSignals([&calls] { ++calls; });
-            std::raise(signal);
-            EXPECT_EQ(calls, 0); // not from inside the handler
-            EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls > 0; }, 60000));
-            QCoreApplication::processEvents();
-            EXPECT_EQ(calls, 1);
-        }
-        struct sigaction restored = {};
-        ::sigaction(signal, nullptr, &restored);
-        EXPECT_EQ(restored.sa_handler, SIG_DFL);
     }
 }

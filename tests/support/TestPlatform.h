@@ -7,6 +7,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/qt/WindowMenuPlacement.h"
 #include "support/PrintDoubles.h"
 #include "support/RecordingOverlay.h"
 
@@ -75,17 +76,14 @@ struct TestPlatform {
     ScriptedPrinting printing;
     FixedClock clock;
 
+    platform::WindowMenuPlacement menus; // the real one: menu placement needs no double
+
     platform::Platform platform()
     {
-        platform::Platform p;
-        p.screens = &screens;
-        p.makeOverlay = [this] { return std::make_unique<RecordingOverlay>(overlay); };
-        p.dialogs = &dialogs;
-        p.keyboard = &keyboard;
-        p.browser = &browser;
-        p.printing = &printing;
-        p.clock = &clock;
-        return p;
+        return {screens, [this] { return std::make_unique<RecordingOverlay>(overlay); },
+                dialogs, keyboard,
+                browser, printing,
+                clock,   menus};
     }
 };
 

@@ -1,5 +1,5 @@
 // The update check against a local HTTP server, with the dialogs answered and the browser recorded.
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/TestPlatform.h"
 #include "update/TinyHttpServer.h"
@@ -57,7 +57,7 @@ public:
 
     void message(const std::string& text) override
     {
-        if (updateWindow* window = updateWindow::instance()) {
+        if (updateWindow* window = updateWindow::openInstance()) {
             labelAtMessage.push_back(window->StaticText1->text().toStdString());
             barVisibleAtMessage.push_back(window->ProgressBar1->isVisible());
         }
@@ -70,9 +70,9 @@ protected:
     test::TestPlatform doubles;
     WatchingDialogs dialogs;
     platform::Platform platform = [this] {
-        platform::Platform p = doubles.platform();
-        p.dialogs = &dialogs;
-        return p;
+        const platform::Platform p = doubles.platform();
+        return platform::Platform{p.screens, p.makeOverlay, dialogs, p.keyboard,
+                                  p.browser, p.printing,    p.clock, p.menus};
     }();
     test::TinyHttpServer server;
     QPointer<updateWindow> window;
@@ -86,7 +86,7 @@ protected:
 
     void check(UpdateCheckSettings settings)
     {
-        window = updateWindow::get(platform, settings);
+        window = updateWindow::instance(platform, settings);
         window->present();
     }
     void checkServer() { check({server.url(), std::chrono::seconds(30)}); }
@@ -347,7 +347,7 @@ TEST_F(UpdateCheck, VersionWindowShowsTheLongVersionAndHandsOverToTheCheck)
 
     // Returns once the check has ended, since every answer here is scripted.
     QTest::mouseClick(version->PushButton1, Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] { return version.isNull() && !updateWindow::instance(); }));
+    EXPECT_TRUE(waitFor([&] { return version.isNull() && !updateWindow::openInstance(); }));
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{
                                     "You are using the current version. No update is available."});
 }
@@ -359,7 +359,7 @@ TEST_F(UpdateCheck, ClosingTheVersionWindowStartsNothing)
     version->close();
     EXPECT_TRUE(waitFor([&] { return version.isNull(); }));
     QTest::qWait(20);
-    EXPECT_EQ(updateWindow::instance(), nullptr);
+    EXPECT_EQ(updateWindow::openInstance(), nullptr);
     EXPECT_TRUE(server.requestLines.isEmpty());
 }
 

@@ -13,8 +13,8 @@ std::vector<Display> QtScreens::displays() const
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
         const QRect a = screen->availableGeometry();
-        result.push_back(
-            {g.x(), g.y(), g.width(), g.height(), a.x(), a.y(), a.width(), a.height()});
+        result.push_back({g.x(), g.y(), g.width(), g.height(), a.x(), a.y(), a.width(), a.height(),
+                          screen->devicePixelRatio()});
     }
     return result;
 }

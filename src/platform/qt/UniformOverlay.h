@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/OverlayWindow.h"
-#include "tint/uniformLayer.h"
+#include "platform/uniformLayer.h"
 
 namespace duskwell::platform {
 

@@ -1,11 +1,11 @@
 // The overlay as translucent Qt windows, one per display it covers: the portable implementation.
 #include "platform/qt/WidgetOverlay.h"
 
-#include "tint/geometry.h"
+#include "core/Rect.h"
+#include "platform/Screens.h"
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 namespace duskwell::platform {
 
@@ -40,10 +40,8 @@ int WidgetOverlay::Create(int left, int top, int width, int height)
     // Only the parts on a real display get a window: the layer's look is the same, and its
     // memory stays bounded by the displays instead of the requested bounds.
     std::vector<Rect> displays;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        displays.push_back({g.x(), g.y(), g.width(), g.height()});
-    }
+    for (const Display& d : m_screens.displays())
+        displays.push_back({d.left, d.top, d.width, d.height});
     for (const Rect& part : visibleParts({left, top, width, height}, displays)) {
         auto widget = std::make_unique<TintWidget>();
         widget->setGeometry(part.left, part.top, part.width, part.height);

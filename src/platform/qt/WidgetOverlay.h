@@ -24,14 +24,20 @@ private:
     QColor m_tint = Qt::transparent;
 };
 
+class Screens;
+
 class WidgetOverlay : public UniformOverlay {
 public:
+    // screens must outlive the overlay.
+    explicit WidgetOverlay(Screens& screens) : m_screens(screens) {}
+
     int Create(int left, int top, int width, int height) override;
     void Show() override;
     void Hide() override;
     void Flush() override;
 
 private:
+    Screens& m_screens;
     std::vector<std::unique_ptr<TintWidget>> m_parts;
 };
 

@@ -1,0 +1,46 @@
+// The program-wide values shared by the tint engine, the control panel and the settings file.
+#pragma once
+
+#include "core/Color.h"
+#include "core/directiveClass.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace duskwell {
+
+namespace platform {
+class OverlayWindow;
+}
+
+// The values a first launch starts with, before any settings file exists.
+inline constexpr int kDefaultWindow1Top = 70;
+inline constexpr int kDefaultWindow1Left = 10;
+inline constexpr const char* kDefaultMyTint = "Gray";
+inline constexpr int kDefaultDarkness = 85;
+inline constexpr const char* kDefaultGlasses = "On";
+// "My Tint" before the user picks one, and after a Shift-click on the swatch: a warm gray.
+inline constexpr Color kDefaultCustomTint = RGB(125, 125, 93);
+
+// Everything starts at zero, empty or black; loadPrefs and the start-up fill it in.
+struct Module1 {
+    Color c = 0;  // tint colour of the last drawing
+    Color c1 = 0; // the user's custom tint, "My Tint"
+    // The one overlay, made once at launch. Shared only so that this vocabulary needs no more than
+    // the interface's name: the deleter is bound where the overlay is made.
+    std::shared_ptr<platform::OverlayWindow> w;
+    int UserScreenWidth = 0;  // available width of display 0
+    int UserScreenHeight = 0; // available height of display 0 times 1.1
+};
+
+struct PrefModule {
+    std::string MyTint;  // name of the selected tint row
+    int Darkness = 0;    // opacity numerator: alpha = Darkness / 255
+    std::string Glasses; // "On" or "Off"
+    int Window1Top = 0;
+    int Window1Left = 0;
+    std::vector<directiveClass> gDirectives; // as read from the settings file, in file order
+};
+
+} // namespace duskwell

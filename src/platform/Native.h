@@ -1,0 +1,41 @@
+// What an operating system adds to Qt's portable services. Exactly one platform folder defines
+// makeNative() (src/platform/CMakeLists.txt picks it): x11/, mac/, or dummy/ where neither fits.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace duskwell::platform {
+
+class MenuPlacement;
+class OverlayWindow;
+class Screens;
+
+// Keeps doing its work while it lives; destroying it stops it.
+class Watch {
+public:
+    virtual ~Watch() = default;
+};
+
+class Native {
+public:
+    virtual ~Native() = default;
+    /// A new tint layer of the best kind this desktop offers, with no window yet.
+    virtual std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) = 0;
+    /// Where this desktop's users look for the menu bar and its Quit item.
+    virtual MenuPlacement& menus() = 0;
+    /// Calls onQuit on the event loop each time the session asks the program to end (a signal);
+    /// an inert watch where the system has no such request.
+    virtual std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) = 0;
+};
+
+/// What keeps the program from reaching a display, asked before Qt starts (Qt aborts without
+/// one); nothing when it can run.
+std::optional<std::string> displayProblem();
+
+/// The services of the system this program was built for. Call after the QApplication exists.
+std::unique_ptr<Native> makeNative();
+
+} // namespace duskwell::platform

@@ -1,0 +1,43 @@
+// Builds the real services: Qt's portable ones, and what the system's own folder adds.
+#include "platform/Services.h"
+
+#include "platform/Native.h"
+#include "platform/OverlayWindow.h"
+#include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtKeyboard.h"
+#include "platform/qt/QtPrinting.h"
+#include "platform/qt/QtScreens.h"
+
+namespace duskwell::platform {
+
+struct Services::Parts {
+    QtScreens screens;
+    QtDialogs dialogs;
+    QtKeyboard keyboard;
+    QtBrowser browser;
+    QtPrinting printing;
+    QtClock clock;
+    std::unique_ptr<Native> native = makeNative();
+};
+
+Services::Services() : m_parts(std::make_unique<Parts>()) {}
+
+Services::~Services() = default;
+
+Platform Services::platform()
+{
+    Parts& p = *m_parts;
+    return {p.screens, [&p] { return p.native->makeOverlay(p.screens); },
+            p.dialogs, p.keyboard,
+            p.browser, p.printing,
+            p.clock,   p.native->menus()};
+}
+
+std::unique_ptr<Watch> Services::watchQuitRequests(std::function<void()> onQuit)
+{
+    return m_parts->native->watchQuitRequests(std::move(onQuit));
+}
+
+} // namespace duskwell::platform

@@ -1,0 +1,82 @@
+// The overlay as raw X11 windows on Qt's xcb connection: the X server paints the tint itself.
+#pragma once
+
+#include "platform/qt/UniformOverlay.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace duskwell::platform {
+
+class Screens;
+
+// One override-redirect ARGB window per display the overlay covers. Each window's background
+// pixel is the premultiplied tint, so a drawing is a couple of X requests and no client-side
+// image exists, however large the overlay. The windows stay on top of every other top-level
+// window, and stay unmapped while no compositing manager runs (X would show them opaque).
+class XcbOverlay : public UniformOverlay, private QAbstractNativeEventFilter {
+public:
+    // screens must outlive the overlay.
+    explicit XcbOverlay(Screens& screens);
+    ~XcbOverlay() override;
+    XcbOverlay(const XcbOverlay&) = delete;
+    XcbOverlay& operator=(const XcbOverlay&) = delete;
+
+    int Create(int left, int top, int width, int height) override;
+    void Show() override;
+    void Hide() override;
+    void Flush() override;
+    void onProblem(std::function<void(LayerProblem)> report) override
+    {
+        m_onProblem = std::move(report);
+    }
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool findArgbVisual(xcb_visualid_t& visual) const;
+    xcb_atom_t atom(const char* name) const;
+    void setHints(xcb_window_t window) const;
+    void watchStacking();
+    void watchCompositor();
+    bool compositorRuns() const;
+    void compositorChanged(bool runs);
+    bool isOurs(xcb_window_t window) const;
+    void raiseAll();
+    void applyMapping();
+    void reportNoCompositor();
+    bool redrawInFlight();
+    void sendRedraw();
+    void sendPending();
+
+    Screens& m_screens;
+    std::function<void(LayerProblem)> m_onProblem;
+    QObject m_postTarget; // posted calls die with the overlay
+    xcb_connection_t* m_connection = nullptr;
+    int m_screenNumber = 0;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_window_t m_selectionWatcher = XCB_NONE; // receives the compositor selection's changes
+    xcb_colormap_t m_colormap = XCB_NONE;
+    xcb_atom_t m_compositorSelection = XCB_NONE;
+    int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
+    std::vector<xcb_window_t> m_windows;
+    bool m_wanted = false;     // the panel asked for the overlay to be shown
+    bool m_compositor = false; // a compositing manager owns its selection
+    bool m_mapped = false;
+    // At most one redraw is queued in the X server: a drag would otherwise pile up whole-screen
+    // fills that the server (and the compositor after it) works through long after the thumb
+    // stopped. m_redrawDone answers a round trip sent right after the last redraw.
+    xcb_get_input_focus_cookie_t m_redrawDone{};
+    bool m_inFlight = false;   // m_redrawDone has not been read yet
+    bool m_pending = false;    // m_pixel waits for the redraw in flight to finish
+    std::uint32_t m_pixel = 0; // the newest premultiplied tint asked for
+    QTimer m_retry;            // sends m_pixel once the server caught up
+};
+
+} // namespace duskwell::platform

@@ -1,0 +1,62 @@
+// Creating the overlay over the displays, and painting the tint layer into it.
+#include "tint/overlay.h"
+
+#include "platform/Dialogs.h"
+#include "platform/OverlayWindow.h"
+#include "platform/Screens.h"
+#include "tint/geometry.h"
+#include "tint/tint.h"
+
+#include <utility>
+
+namespace duskwell {
+
+namespace {
+
+constexpr char kNoCompositor[] =
+    "Duskwell needs a compositing window manager to tint the screen. Start one (for example "
+    "xcompmgr or picom) and the tint will appear.";
+
+} // namespace
+
+void CreateWindow(Module1& module1, const platform::Platform& platform)
+{
+    module1.w = platform.makeOverlay();
+    // Said once a run: the layer comes back by itself when a compositing manager starts.
+    module1.w->onProblem(
+        [&dialogs = platform.dialogs, told = false](platform::LayerProblem) mutable {
+            if (std::exchange(told, true))
+                return;
+            dialogs.message(kNoCompositor);
+        });
+
+    std::vector<DisplayMeasure> measures;
+    for (const platform::Display& d : platform.screens.displays())
+        measures.push_back({d.left, d.top, d.availableWidth, d.availableHeight});
+
+    const auto bounds =
+        requestedOverlayBounds(measures, module1.UserScreenWidth, module1.UserScreenHeight);
+    if (!bounds)
+        return; // three or more displays, or none: no tint layer, and no message
+
+    if (module1.w->Create(bounds->left, bounds->top, bounds->width, bounds->height) != 0)
+        platform.dialogs.message("Can't create overlay window!");
+}
+
+void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintMenuText)
+{
+    platform::OverlayWindow& w = *module1.w;
+    const platform::OverlayRect rect =
+        platform::MakeRect(0, 0, static_cast<double>(w.Width()), static_cast<double>(w.Height()));
+
+    if (const auto colour = tintColor(tintMenuText, module1.c1))
+        module1.c = *colour;
+
+    const FillColor fill = fillColor(module1.c, prefModule.Darkness);
+    w.ClearRect(rect);
+    w.SetRGBFillColor(fill.red, fill.green, fill.blue, fill.alpha);
+    w.FillRect(rect);
+    w.Flush();
+}
+
+} // namespace duskwell

@@ -1,0 +1,19 @@
+// Creating the overlay over the displays, and painting the tint layer into it.
+#pragma once
+
+#include "core/state.h"
+#include "platform/Platform.h"
+
+#include <string_view>
+
+namespace duskwell {
+
+// Makes the overlay object, then its window over display 0 (and display 1) when there are one or
+// two displays; a failed window is reported once and start-up goes on.
+void CreateWindow(Module1& module1, const platform::Platform& platform);
+
+// Clears the overlay and fills it with the tint named by the tint menu's text at
+// prefModule.Darkness / 255; an unknown name keeps the previous drawing's colour.
+void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintMenuText);
+
+} // namespace duskwell
