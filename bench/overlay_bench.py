@@ -20,15 +20,15 @@ count as one; the figure is what the user waits for after letting go of the thum
 """
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BACKGROUND = (64, 160, 224)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from harness import BACKGROUND, Session  # noqa: E402
+
 TINTED = tuple(round(127 / 3 + b * 2 / 3) for b in BACKGROUND)  # Gray at the default darkness
 
 LAYOUTS = [
@@ -51,51 +51,12 @@ def rss_kib(pid, field="VmRSS"):
     return 0
 
 
-class Display:
-    def __init__(self, size, monitors, xhelper):
-        self.processes = []
-        self.dir = tempfile.mkdtemp(prefix="duskwell-bench.")
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      size + "x24", "-nolisten", "tcp", "-noreset"],
-                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        self.processes.append(self.xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as displayfd:
-            number = displayfd.readline().strip()
-        os.makedirs(os.path.join(self.dir, "config"))
-        self.env = dict(os.environ, DISPLAY=":" + number, HOME=self.dir, XDG_RUNTIME_DIR=self.dir,
-                        XDG_CONFIG_HOME=os.path.join(self.dir, "config"))
-        self.env.pop("WAYLAND_DISPLAY", None)
-        for index, (name, geometry) in enumerate(monitors):
-            # The first monitor takes over Xvfb's one output, whose own monitor would cover all.
-            subprocess.run(["xrandr", "--setmonitor", name, geometry,
-                            "screen" if index == 0 else "none"], env=self.env, check=True,
-                           capture_output=True)
-        self.compositor = self.spawn(["xcompmgr"])
-        subprocess.run([xhelper, "wait-compositor", "10"], env=self.env, check=True)
-        desktop = self.spawn([xhelper, "fill", "%02x%02x%02x" % BACKGROUND],
-                             stdout=subprocess.PIPE, text=True)
-        desktop.stdout.readline()
-        self.xhelper = xhelper
-
-    def spawn(self, command, **options):
-        options.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=self.env, **options)
-        self.processes.append(process)
-        return process
-
-    def pixel(self, x, y):
-        out = subprocess.run([self.xhelper, "pixel", str(x), str(y)], env=self.env,
-                             capture_output=True, text=True).stdout.split()
-        return tuple(int(v) for v in out) if len(out) == 3 else None
-
-    def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-        shutil.rmtree(self.dir, ignore_errors=True)
+def pixel(display, x, y):
+    """The screen pixel, or None while the X server cannot say."""
+    try:
+        return display.pixels([(x, y)])[0]
+    except (subprocess.SubprocessError, ValueError, IndexError):
+        return None
 
 
 def measure(bench, kind, steps, display, timeout):
@@ -103,13 +64,13 @@ def measure(bench, kind, steps, display, timeout):
     xserver_before = rss_kib(display.xvfb.pid)
     xserver_peak = xserver_before
     start = time.monotonic()
-    program = display.spawn([bench, kind, str(steps)], stdin=subprocess.PIPE,
+    program = display.start([bench, kind, str(steps)], stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, text=True)
     result = {}
     try:
         # A point away from the panel (which opens at 10,70).
-        while display.pixel(700, 20) is None or \
-                any(abs(a - b) > 2 for a, b in zip(display.pixel(700, 20), TINTED)):
+        while pixel(display, 700, 20) is None or \
+                any(abs(a - b) > 2 for a, b in zip(pixel(display, 700, 20), TINTED)):
             xserver_peak = max(xserver_peak, rss_kib(display.xvfb.pid))
             if program.poll() is not None:
                 return {"error": "ended with status %d" % program.returncode}
@@ -177,7 +138,7 @@ def main():
         for kind, label in (("xcb", "X11 overlay"), ("literal", "full-size Qt window")):
             if args.kind and kind not in args.kind:
                 continue
-            display = Display(size, monitors, xhelper)
+            display = Session(bench, xhelper, size, monitors=monitors)
             try:
                 steps = args.steps if kind == "xcb" else args.literal_steps
                 rows.append((name, label, measure(bench, kind, steps, display, args.timeout)))

@@ -12,27 +12,8 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 
 echo "No desktop here (DISPLAY and WAYLAND_DISPLAY are unset): using a virtual display."
-mapfile -t vd < <("$root/scripts/virtual-display.sh" 1280x800)
-display=${vd[0]}
-dir=${vd[1]}
-trap 'kill $(cat "$dir/pids") 2>/dev/null || true' EXIT
-# A light desktop so the tint is easy to see, and a settings folder of the run's own. Under the
-# compositor the root window's own colour never shows, so the desktop is a window of that colour.
-if [[ -x "$build/tests/e2e/xhelper" ]]; then
-    DISPLAY=$display "$build/tests/e2e/xhelper" fill d4d4d4 >"$dir/desktop.log" 2>&1 &
-    echo $! >>"$dir/pids"
-    for _ in $(seq 100); do
-        grep -q ready "$dir/desktop.log" 2>/dev/null && break
-        sleep 0.05
-    done
-else
-    DISPLAY=$display xsetroot -solid '#d4d4d4'
-fi
-DISPLAY=$display XDG_CONFIG_HOME="$dir/config" "$build/duskwell" >"$dir/duskwell.log" 2>&1 &
-app=$!
-sleep 3
 shot="$build/duskwell-screenshot.png"
-DISPLAY=$display import -window root "$shot"
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
-echo "Duskwell ran on the virtual display $display; screenshot of the tinted screen: $shot"
+# The end-to-end tests' harness: Xvfb with a compositing manager, a light desktop under the tint,
+# and settings of the run's own.
+python3 "$root/tests/e2e/harness.py" screenshot "$build/duskwell" "$build/tests/e2e/xhelper" "$shot"
+echo "Duskwell ran on a virtual display; screenshot of the tinted screen: $shot"

@@ -10,18 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from overlay_e2e import run_case, Failure, Session, panel_switch  # noqa: E402
-
-
-def wait_for(what, predicate, seconds=15):
-    end = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure("timed out waiting for %s" % what)
-        time.sleep(0.1)
+from harness import run_case, Failure, Session, panel_switch, wait_for  # noqa: E402
 
 
 def shown(session, name):

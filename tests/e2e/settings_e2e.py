@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from overlay_e2e import run_case, BACKGROUND, Failure, Session, tinted  # noqa: E402
+from harness import run_case, BACKGROUND, Failure, Session, tinted  # noqa: E402
 
 BLUE = (0, 0, 127)
 # Away from the panel, which opens at left 300, top 200 in the first case.

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The one harness of the end-to-end tests, the benchmark and scripts/run.sh.
+
+A Session is an Xvfb display of its own (optionally with monitors set through RandR and the
+xcompmgr compositing manager), a desktop window of a known colour, and a settings folder, home
+and runtime folder of its own; it starts the real duskwell there and reads screen pixels through
+the xhelper tool. Run as a program it serves scripts/run.sh:
+
+    harness.py screenshot DUSKWELL XHELPER OUT.png [WIDTHxHEIGHT]
+
+starts duskwell on a fresh composited display, waits for the tint and saves a screenshot.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BACKGROUND = (64, 160, 224)  # the desktop the tests put under everything
+GRAY = (127, 127, 127)
+DEFAULT_ALPHA = 85 / 255  # the default darkness
+PANEL_CONTENT = (300, 115)  # the panel's content size, below any menu bar
+# The on/off switch's box, in content coordinates: a check box takes clicks on its box only.
+SWITCH_CENTRE = (245 + 7, 19 + 10)
+TOLERANCE = 2
+
+
+def tinted(background, tint=GRAY, alpha=DEFAULT_ALPHA):
+    return tuple(t * alpha + b * (1 - alpha) for t, b in zip(tint, background))
+
+
+def close_to(seen, expected):
+    return all(abs(s - e) <= TOLERANCE for s, e in zip(seen, expected))
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    """An Xvfb display of its own, optionally composited, with a desktop of a known colour."""
+
+    def __init__(self, duskwell, xhelper, size="1280x800", compositor=True, monitors=None,
+                 desktop=BACKGROUND):
+        self.duskwell = duskwell
+        self.xhelper = xhelper
+        self.processes = []
+        self.dir = tempfile.mkdtemp(prefix="duskwell-e2e.")
+        self.app = None
+        read_end, write_end = os.pipe()
+        self.compositor = None
+        self.xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24",
+                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as displayfd:
+            number = displayfd.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        # A run of its own in every respect: settings, home and the single-instance lock.
+        self.env = dict(os.environ, DISPLAY=":" + number, XDG_CONFIG_HOME=self.path("config"),
+                        HOME=self.dir, XDG_RUNTIME_DIR=self.dir, QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        os.makedirs(self.path("config"))
+        # The first monitor takes over Xvfb's one output, whose own monitor would cover both.
+        for index, (name, geometry) in enumerate(monitors or []):
+            self.run(["xrandr", "--setmonitor", name, geometry, "screen" if index == 0 else "none"])
+        if compositor:
+            self.start_compositor()
+        window = self.start([xhelper, "fill", "%02x%02x%02x" % desktop],
+                            stdout=subprocess.PIPE, text=True)
+        if window.stdout.readline().strip() != "ready":
+            raise Failure("the desktop window did not open")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def start(self, command, **options):
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        options.setdefault("env", getattr(self, "env", None))
+        process = subprocess.Popen(command, **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, command):
+        return subprocess.run(command, env=self.env, check=True, capture_output=True,
+                              text=True, timeout=20).stdout
+
+    def start_compositor(self):
+        self.compositor = self.start(["xcompmgr"])
+        if subprocess.run([self.xhelper, "wait-compositor", "10"], env=self.env).returncode:
+            raise Failure("xcompmgr did not take the compositor selection")
+        return self.compositor
+
+    def start_duskwell(self, *args, env=None):
+        self.app = self.start([self.duskwell, *args], stdout=open(self.path("duskwell.log"), "w"),
+                              stderr=subprocess.STDOUT, env=env or self.env)
+        return self.app
+
+    def pixels(self, points):
+        args = [str(v) for point in points for v in point]
+        out = self.run([self.xhelper, "pixel"] + args)
+        return [tuple(int(v) for v in line.split()) for line in out.splitlines()]
+
+    def wait_pixels(self, points, expected, seconds=15):
+        """Waits until every point shows its expected colour; returns what was seen last."""
+        end = time.monotonic() + seconds
+        while True:
+            seen = self.pixels(points)
+            if all(close_to(s, e) for s, e in zip(seen, expected)):
+                return seen
+            if time.monotonic() > end:
+                raise Failure("pixels at %s: saw %s, expected %s (log: %s)"
+                              % (points, seen, [tuple(round(v) for v in e) for e in expected],
+                                 self.log()))
+            time.sleep(0.1)
+
+    def windows(self, name):
+        """(id, left, top, width, height) of each top-level window of that name."""
+        tree = self.run(["xwininfo", "-root", "-children"])
+        pattern = re.compile(r'^\s*(0x[0-9a-f]+) "%s":.*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+'
+                             r'\+(-?\d+)\+(-?\d+)' % re.escape(name))
+        found = []
+        for line in tree.splitlines():
+            match = pattern.match(line)
+            if match:
+                wid, w, h, x, y = match.groups()
+                found.append((wid, int(x), int(y), int(w), int(h)))
+        return found
+
+    def viewable(self, window_id):
+        # A window listed a moment ago may be gone by now: then it is not on the screen.
+        info = subprocess.run(["xwininfo", "-id", window_id], env=self.env, capture_output=True,
+                              text=True, timeout=20)
+        return info.returncode == 0 and "IsViewable" in info.stdout
+
+    def log(self):
+        try:
+            with open(self.path("duskwell.log")) as f:
+                return f.read().strip() or "empty"
+        except OSError:
+            return "none"
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def panel_switch(session):
+    """The screen position of the panel's on/off switch, once the panel is on the screen."""
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        for wid, x, y, w, h in session.windows("Duskwell"):
+            if w >= PANEL_CONTENT[0] and h >= PANEL_CONTENT[1] and session.viewable(wid):
+                # No window manager, so no frame: the content lies at the window's bottom left.
+                return x + SWITCH_CENTRE[0], y + h - PANEL_CONTENT[1] + SWITCH_CENTRE[1]
+        time.sleep(0.1)
+    raise Failure("the control panel did not appear")
+
+
+def wait_for(what, predicate, seconds=15):
+    """Waits until predicate() gives something true and returns it."""
+    end = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def run_case(name, make_session, case):
+    """Runs one case in a fresh session, prints PASS or FAIL, and returns the exit status."""
+    session = None
+    try:
+        session = make_session()
+        case(session)
+    except (Failure, subprocess.SubprocessError, OSError) as error:
+        print("FAIL %s: %s" % (name, error))
+        return 1
+    finally:
+        if session:
+            session.close()
+    print("PASS %s" % name)
+    return 0
+
+
+def screenshot(duskwell, xhelper, out, size="1280x800"):
+    """Saves the tinted screen of a fresh display to out, with a light desktop under it."""
+    session = Session(duskwell, xhelper, size, desktop=(212, 212, 212))
+    try:
+        session.start_duskwell()
+        session.wait_pixels([(5, 5)], [tinted((212, 212, 212))])
+        panel_switch(session)
+        time.sleep(0.5)  # the panel's first paint
+        session.run(["import", "-window", "root", out])
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (5, 6) or sys.argv[1] != "screenshot":
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    screenshot(*sys.argv[2:])
