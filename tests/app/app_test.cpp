@@ -1,6 +1,7 @@
 // The application object: start-up reads the settings file, the panel's close box saves it.
 #include "app/App.h"
 #include "panel/Window1.h"
+#include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 
 #include <QComboBox>
@@ -11,23 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace duskwell;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
+using test::readFile;
+using test::writeFile;
 
 TEST(App, LoadsTheFileAtStartAndThePanelsCloseBoxSavesItOnce)
 {

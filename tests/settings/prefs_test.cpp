@@ -1,5 +1,6 @@
 // The settings file on disk: loading, and saving without ever losing the old file.
 #include "settings/prefs.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,23 +16,12 @@
 #include <vector>
 
 using namespace duskwell;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
 const QString kFileName = QStringLiteral("duskwell.txt");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // What loadPrefs leaves, compared as one value.
 struct Loaded {
