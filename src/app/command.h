@@ -1,0 +1,78 @@
+// What a launch asks of the panel from the command line: the values, their limits, the status line.
+#pragma once
+
+#include "core/Color.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace duskwell {
+
+// The darkness slider's range; --darker and --brighter move by its page step.
+inline constexpr int kDarknessMin = 30;
+inline constexpr int kDarknessMax = 130;
+inline constexpr int kDarknessStep = 10;
+
+// The program's exit codes, as scripts and launchers see them.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;   // no Duskwell to ask, or it did not answer
+inline constexpr int kExitBadUsage = 2; // nothing was sent, nothing changed
+
+enum class SwitchChange { Keep, On, Off, Toggle };
+
+// A change to the panel's controls and, optionally, a question about them. Whatever order the
+// options came in, they apply in the order of these members: My Tint's colour first (so a tint
+// change in the same call draws with it), then the tint, the darkness, the steps, the switch (so
+// turning the tint on draws once, with everything else already set), and the status line last,
+// reporting the panel after the change.
+struct Command {
+    std::optional<Color> customTint; // --color: My Tint's colour, set as the swatch sets it
+    std::optional<int> tint;         // --tint: a row of the tint menu, an index into kTintNames
+    std::optional<int> darkness;     // --darkness: kDarknessMin..kDarknessMax
+    // --darker counts +1, --brighter -1; each step is kDarknessStep of darkness. Kept within
+    // -kMaxSteps..kMaxSteps, which already crosses the whole range.
+    int darknessSteps = 0;
+    SwitchChange switchTo = SwitchChange::Keep;
+    bool status = false; // --status
+
+    static constexpr int kMaxSteps = (kDarknessMax - kDarknessMin) / kDarknessStep;
+
+    // Whether applying it would touch a control (a plain launch or a bare --status does not).
+    bool changesPanel() const;
+    bool operator==(const Command&) const = default;
+};
+
+// What each valued option takes, as usage messages and the help say it.
+std::string darknessRule();
+std::string tintRule();
+std::string colorRule();
+
+// An option's value, or one line naming the problem and the values allowed.
+template <typename T> struct Checked {
+    std::optional<T> value;
+    std::string problem;
+};
+
+// A whole decimal number from kDarknessMin to kDarknessMax, nothing around it.
+Checked<int> readDarkness(std::string_view text);
+// A tint menu row's name, ignoring case; the row's index.
+Checked<int> readTint(std::string_view text);
+// "R,G,B", three whole numbers from 0 to 255; blanks around each number are allowed.
+Checked<Color> readColor(std::string_view text);
+
+// The slider's value after the command, from its value before: the new darkness, then the steps,
+// kept within the slider's range.
+int darknessAfter(int current, const Command& command);
+// The switch after the command, from its state before.
+bool switchAfter(bool on, SwitchChange change);
+
+// The command as the canonical options that read back to it, in the order they apply.
+std::vector<std::string> commandArguments(const Command& command);
+
+// One line for a status bar: the switch, the tint menu's text and the darkness, e.g. "On Gray 85".
+// A menu showing no row (a saved tint that matches none) reads "-".
+std::string statusLine(bool on, std::string_view tint, int darkness);
+
+} // namespace duskwell

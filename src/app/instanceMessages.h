@@ -1,0 +1,46 @@
+// The lines a later launch and the running Duskwell exchange, apart from how they find each other.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace duskwell {
+
+// A longer line is not a message; the reader stops there rather than buffering without end.
+inline constexpr std::size_t kMaxMessageLength = 4096;
+
+struct InstanceRequest {
+    enum class Kind {
+        Raise,   // a plain launch: show the panel in front
+        Command, // options to apply, in canonical form (commandArguments)
+    };
+    Kind kind = Kind::Raise;
+    std::vector<std::string> arguments; // Command only
+    bool operator==(const InstanceRequest&) const = default;
+};
+
+struct InstanceReply {
+    enum class Kind {
+        Raised,  // the panel is in front
+        Applied, // the command's changes are made
+        Status,  // the changes are made; text is the status line
+        Refused, // nothing changed; text says why
+    };
+    Kind kind = Kind::Raised;
+    std::string text; // Status and Refused only
+    bool operator==(const InstanceReply&) const = default;
+};
+
+// One line, ending in '\n'. Line breaks and tabs inside an argument or a text, which the
+// canonical options never hold, become blanks so they cannot split the message.
+std::string encodeRequest(const InstanceRequest& request);
+std::string encodeReply(const InstanceReply& reply);
+
+// The message a line holds (its '\n' may be there or not); nothing for anything else.
+std::optional<InstanceRequest> decodeRequest(std::string_view line);
+std::optional<InstanceReply> decodeReply(std::string_view line);
+
+} // namespace duskwell

@@ -1,0 +1,127 @@
+// What a command does to the panel's values, the status line, and the messages between launches.
+#include "app/command.h"
+#include "app/instanceMessages.h"
+
+#include <gtest/gtest.h>
+
+using namespace duskwell;
+
+TEST(Command, DarknessAfterSetsThenStepsWithinTheSlidersRange)
+{
+    struct Row {
+        const char* name;
+        int current;
+        std::optional<int> darkness;
+        int steps;
+        int expected;
+    };
+    const Row rows[] = {
+        {"nothing asked keeps the value", 85, std::nullopt, 0, 85},
+        {"a new darkness replaces it", 85, 60, 0, 60},
+        {"darker is 10 more", 85, std::nullopt, 1, 95},
+        {"brighter is 10 less", 85, std::nullopt, -1, 75},
+        {"steps start from the new darkness", 85, 60, 2, 80},
+        {"darker stops at the top", 125, std::nullopt, 1, 130},
+        {"brighter stops at the bottom", 35, std::nullopt, -1, 30},
+        {"at the top darker stays", 130, std::nullopt, 3, 130},
+        {"many steps cross the range and stop", 30, std::nullopt, 1000, 130},
+        {"a step count from elsewhere cannot overflow", 85, std::nullopt, INT_MIN, 30},
+        {"a value off the slider is first brought onto it", 0, std::nullopt, 1, 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Command command;
+        command.darkness = row.darkness;
+        command.darknessSteps = row.steps;
+        EXPECT_EQ(darknessAfter(row.current, command), row.expected);
+    }
+}
+
+TEST(Command, SwitchAfter)
+{
+    EXPECT_TRUE(switchAfter(true, SwitchChange::Keep));
+    EXPECT_FALSE(switchAfter(false, SwitchChange::Keep));
+    EXPECT_TRUE(switchAfter(false, SwitchChange::On));
+    EXPECT_TRUE(switchAfter(true, SwitchChange::On));
+    EXPECT_FALSE(switchAfter(true, SwitchChange::Off));
+    EXPECT_FALSE(switchAfter(false, SwitchChange::Off));
+    EXPECT_FALSE(switchAfter(true, SwitchChange::Toggle));
+    EXPECT_TRUE(switchAfter(false, SwitchChange::Toggle));
+}
+
+TEST(Command, OnlyAChangeTouchesThePanel)
+{
+    Command command;
+    EXPECT_FALSE(command.changesPanel());
+    command.status = true;
+    EXPECT_FALSE(command.changesPanel());
+    command.darknessSteps = -1;
+    EXPECT_TRUE(command.changesPanel());
+}
+
+TEST(Command, StatusLineShowsSwitchTintAndDarkness)
+{
+    EXPECT_EQ(statusLine(true, "Gray", 85), "On Gray 85");
+    EXPECT_EQ(statusLine(false, "Blue", 60), "Off Blue 60");
+    EXPECT_EQ(statusLine(true, "My Tint", 130), "On My Tint 130");
+    EXPECT_EQ(statusLine(true, "", 30), "On - 30");
+}
+
+TEST(InstanceMessages, EveryMessageSurvivesTheLine)
+{
+    const InstanceRequest requests[] = {
+        {},
+        {InstanceRequest::Kind::Command, {"--tint=My Tint", "--darker", "--status"}},
+        {InstanceRequest::Kind::Command, {}},
+    };
+    for (const InstanceRequest& request : requests) {
+        const std::string line = encodeRequest(request);
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+        EXPECT_EQ(decodeRequest(line), request);
+    }
+    const InstanceReply replies[] = {
+        {},
+        {InstanceReply::Kind::Applied, {}},
+        {InstanceReply::Kind::Status, "On My Tint 85"},
+        {InstanceReply::Kind::Refused, "no panel yet"},
+    };
+    for (const InstanceReply& reply : replies) {
+        const std::string line = encodeReply(reply);
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+        EXPECT_EQ(decodeReply(line), reply);
+    }
+}
+
+TEST(InstanceMessages, AnArgumentCannotSplitTheMessage)
+{
+    const InstanceRequest sneaky{InstanceRequest::Kind::Command, {"--tint=a\tb\nraise\r"}};
+    const auto decoded = decodeRequest(encodeRequest(sneaky));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->arguments, std::vector<std::string>{"--tint=a b raise "});
+    const auto reply = decodeReply(encodeReply({InstanceReply::Kind::Refused, "a\nb"}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->text, "a b");
+}
+
+TEST(InstanceMessages, AnythingElseIsNoMessage)
+{
+    const char* requests[] = {
+        "",          "\n",        "raise\textra\n", "Raise\n", "raised\n", "commands\t--on\n",
+        "raise\r\n", "ra\nise\n", " raise\n",
+    };
+    for (const char* line : requests) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(decodeRequest(line));
+    }
+    const char* replies[] = {
+        "", "raise\n", "applied\tyes\n", "status\n", "status\ta\tb\n", "refused\n", "ok\n",
+    };
+    for (const char* line : replies) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(decodeReply(line));
+    }
+    EXPECT_FALSE(decodeRequest("command\t" + std::string(kMaxMessageLength, 'a')));
+    EXPECT_TRUE(decodeRequest("command\t" + std::string(kMaxMessageLength - 8, 'a')));
+}
