@@ -1,0 +1,66 @@
+// The text of a freedesktop.org desktop entry that starts Duskwell when the user logs in.
+#include "platform/xdg/autostartEntry.h"
+
+namespace duskwell::platform {
+
+namespace {
+
+// Characters after which an Exec argument must be quoted.
+constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+// Characters that need a backslash inside a quoted argument.
+constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+
+} // namespace
+
+std::optional<std::string> execArgument(std::string_view program)
+{
+    if (program.empty())
+        return std::nullopt;
+    for (char c : program) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return std::nullopt;
+    }
+    const bool quote = program.find_first_of(kReserved) != std::string_view::npos;
+    std::string argument;
+    if (quote)
+        argument += '"';
+    for (char c : program) {
+        if (quote && kEscapedInQuotes.find(c) != std::string_view::npos)
+            argument += '\\';
+        argument += c;
+        // A single '%' would start a field code.
+        if (c == '%')
+            argument += '%';
+    }
+    if (quote)
+        argument += '"';
+    // The Exec value is itself a string whose backslashes escape: each one written twice.
+    std::string value;
+    for (char c : argument) {
+        value += c;
+        if (c == '\\')
+            value += '\\';
+    }
+    return value;
+}
+
+std::optional<std::string> autostartEntry(std::string_view program)
+{
+    if (program.empty() || program.front() != '/')
+        return std::nullopt;
+    const auto exec = execArgument(program);
+    if (!exec)
+        return std::nullopt;
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Duskwell\n"
+           "Comment=Dim and tint the whole screen to rest your eyes\n"
+           "Exec=" +
+           *exec +
+           "\n"
+           "Icon=duskwell\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+} // namespace duskwell::platform

@@ -1,0 +1,56 @@
+// The login-start desktop entry's Exec line, for every kind of path a program can live at.
+#include "platform/xdg/autostartEntry.h"
+
+#include <gtest/gtest.h>
+
+using namespace duskwell::platform;
+
+TEST(AutostartEntry, ExecArgumentQuotesAndEscapesAsDesktopEntriesRequire)
+{
+    struct Row {
+        const char* name;
+        const char* path;
+        std::optional<std::string> expected;
+    };
+    const Row rows[] = {
+        // Plain paths stay as they are.
+        {"installed program", "/usr/bin/duskwell", "/usr/bin/duskwell"},
+        {"letters the syntax does not reserve", "/opt/dusk-well_1.0+x=y/bin",
+         "/opt/dusk-well_1.0+x=y/bin"},
+        {"non-ASCII", "/home/zoë/bin/duskwell", "/home/zoë/bin/duskwell"},
+        // A reserved character makes the argument quoted.
+        {"blank", "/home/me/my apps/duskwell", "\"/home/me/my apps/duskwell\""},
+        {"single quote", "/home/o'brien/duskwell", "\"/home/o'brien/duskwell\""},
+        {"shell characters", "/a;b&c|d(e)*?#~<>", "\"/a;b&c|d(e)*?#~<>\""},
+        // Inside quotes ", `, $ and \ take a backslash, and the entry doubles every backslash.
+        {"double quote", "/a\"b", "\"/a\\\\\"b\""},
+        {"backquote", "/a`b", "\"/a\\\\`b\""},
+        {"dollar", "/a$HOME", "\"/a\\\\$HOME\""},
+        {"backslash", "/a\\b", "\"/a\\\\\\\\b\""},
+        // A lone '%' would start a field code.
+        {"percent", "/a%f", "/a%%f"},
+        {"percent in a quoted path", "/a b%", "\"/a b%%\""},
+        // What an Exec line cannot carry.
+        {"empty", "", std::nullopt},
+        {"line break", "/a\nb", std::nullopt},
+        {"tab", "/a\tb", std::nullopt},
+        {"delete character", "/a\x7f", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(execArgument(row.path), row.expected);
+    }
+}
+
+TEST(AutostartEntry, RunsTheProgramAtItsAbsolutePath)
+{
+    const auto entry = autostartEntry("/usr/local/bin/duskwell");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->rfind("[Desktop Entry]\n", 0), 0u);
+    EXPECT_NE(entry->find("\nType=Application\n"), std::string::npos);
+    EXPECT_NE(entry->find("\nExec=/usr/local/bin/duskwell\n"), std::string::npos);
+    EXPECT_FALSE(autostartEntry("duskwell"));
+    EXPECT_FALSE(autostartEntry("./duskwell"));
+    EXPECT_FALSE(autostartEntry(""));
+    EXPECT_FALSE(autostartEntry("/a\nb"));
+}
