@@ -9,6 +9,7 @@
 
 namespace duskwell::platform {
 
+class Autostart;
 class MenuPlacement;
 class OverlayWindow;
 class Screens;
@@ -26,6 +27,8 @@ public:
     virtual std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) = 0;
     /// Where this desktop's users look for the menu bar and its Quit item.
     virtual MenuPlacement& menus() = 0;
+    /// How this desktop starts programs at login; an inert one where it offers no such thing.
+    virtual Autostart& autostart() = 0;
     /// Calls onQuit on the event loop each time the session asks the program to end (a signal);
     /// an inert watch where the system has no such request.
     virtual std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) = 0;

@@ -6,6 +6,7 @@
 
 namespace duskwell::platform {
 
+class Autostart;
 class Browser;
 class Clock;
 class Dialogs;
@@ -27,6 +28,7 @@ struct Platform {
     Printing& printing; // the print dialog and its page surface
     Clock& clock;
     MenuPlacement& menus;
+    Autostart& autostart; // starting the program at login
 };
 
 } // namespace duskwell::platform

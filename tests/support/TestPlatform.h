@@ -2,6 +2,7 @@
 // clock, bundled as a platform.
 #pragma once
 
+#include "platform/Autostart.h"
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
@@ -66,6 +67,30 @@ public:
     void openUrl(const std::string& url) override { opened.push_back(url); }
 };
 
+// Starting at login as a flag; a failure to report can be scripted.
+class FakeAutostart : public platform::Autostart {
+public:
+    bool isOffered = true;
+    bool isEnabled = false;
+    std::vector<std::string> enabledWith; // the program of each enable()
+    std::optional<std::string> failure;   // what enable() and disable() then report
+    bool offered() const override { return isOffered; }
+    bool enabled() const override { return isEnabled; }
+    std::optional<std::string> enable(const std::string& program) override
+    {
+        enabledWith.push_back(program);
+        if (!failure)
+            isEnabled = true;
+        return failure;
+    }
+    std::optional<std::string> disable() override
+    {
+        if (!failure)
+            isEnabled = false;
+        return failure;
+    }
+};
+
 // Owns the doubles; platform() hands them out as the program expects them.
 struct TestPlatform {
     FakeScreens screens;
@@ -75,15 +100,17 @@ struct TestPlatform {
     OverlayLog overlay;
     ScriptedPrinting printing;
     FixedClock clock;
+    FakeAutostart autostart;
 
     platform::WindowMenuPlacement menus; // the real one: menu placement needs no double
 
     platform::Platform platform()
     {
-        return {screens, [this] { return std::make_unique<RecordingOverlay>(overlay); },
-                dialogs, keyboard,
-                browser, printing,
-                clock,   menus};
+        return {screens,  [this] { return std::make_unique<RecordingOverlay>(overlay); },
+                dialogs,  keyboard,
+                browser,  printing,
+                clock,    menus,
+                autostart};
     }
 };
 

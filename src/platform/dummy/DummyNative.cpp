@@ -1,6 +1,7 @@
 // A system with nothing of its own beyond Qt: Qt's windows carry the tint, no quit signals.
 #include "platform/Native.h"
 
+#include "platform/dummy/NoAutostart.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 
@@ -15,6 +16,7 @@ public:
         return std::make_unique<WidgetOverlay>(screens);
     }
     MenuPlacement& menus() override { return m_menus; }
+    Autostart& autostart() override { return m_autostart; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()>) override
     {
         return std::make_unique<Watch>();
@@ -22,6 +24,7 @@ public:
 
 private:
     WindowMenuPlacement m_menus;
+    NoAutostart m_autostart;
 };
 
 } // namespace

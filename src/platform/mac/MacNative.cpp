@@ -1,6 +1,7 @@
 // The macOS additions: the application menu bar and quit signals; Qt's windows carry the tint.
 #include "platform/Native.h"
 
+#include "platform/dummy/NoAutostart.h"
 #include "platform/mac/MacMenuPlacement.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/qt/WidgetOverlay.h"
@@ -16,6 +17,7 @@ public:
         return std::make_unique<WidgetOverlay>(screens);
     }
     MenuPlacement& menus() override { return m_menus; }
+    Autostart& autostart() override { return m_autostart; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) override
     {
         return std::make_unique<PosixQuitSignals>(std::move(onQuit));
@@ -23,6 +25,7 @@ public:
 
 private:
     MacMenuPlacement m_menus;
+    NoAutostart m_autostart;
 };
 
 } // namespace

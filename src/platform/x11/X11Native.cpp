@@ -1,10 +1,12 @@
-// The X11 desktop's additions: the tint layer as X windows, the display check, quit signals.
+// The X11 desktop's additions: the tint layer as X windows, the display check, quit signals and
+// the freedesktop.org autostart folder.
 #include "platform/Native.h"
 
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 #include "platform/x11/XcbOverlay.h"
+#include "platform/xdg/XdgAutostart.h"
 
 #include <QGuiApplication>
 
@@ -27,6 +29,7 @@ public:
         return std::make_unique<WidgetOverlay>(screens);
     }
     MenuPlacement& menus() override { return m_menus; }
+    Autostart& autostart() override { return m_autostart; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) override
     {
         return std::make_unique<PosixQuitSignals>(std::move(onQuit));
@@ -34,6 +37,7 @@ public:
 
 private:
     WindowMenuPlacement m_menus;
+    XdgAutostart m_autostart;
 };
 
 } // namespace
