@@ -3,8 +3,11 @@
 
 #include "about/AboutBox.h"
 #include "app/MenuBar1.h"
+#include "app/commandLine.h"
 #include "help/Help.h"
 #include "panel/Window1.h"
+#include "platform/Autostart.h"
+#include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "settings/prefs.h"
 #include "tint/geometry.h"
@@ -12,7 +15,11 @@
 #include "ui/SingleWindow.h"
 #include "update/selfTest.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QSlider>
 
 namespace duskwell {
 
@@ -77,6 +84,87 @@ void App::AddMenuHandlers()
     m_menuBar1->addApplicationHandler("HelpShowHelp", [this] { return HelpShowHelp_Action(); });
     m_menuBar1->addApplicationHandler("HelpAbout", [this] { return HelpAbout_Action(); });
     m_menuBar1->addApplicationHandler("FileQuit", [this] { return FileQuit_Action(); });
+    m_menuBar1->addApplicationHandler("FileStartatLogin",
+                                      [this] { return FileStartatLogin_Action(); });
+    // The entry can come and go behind the program's back (another session, the desktop's own
+    // settings), so the tick is read from it each time the menu opens.
+    QObject::connect(m_menuBar1->FileMenu, &QMenu::aboutToShow, [this] { showStartAtLogin(); });
+    showStartAtLogin();
+}
+
+void App::showStartAtLogin()
+{
+    m_menuBar1->FileStartatLogin->setVisible(m_platform.autostart.offered());
+    m_menuBar1->FileStartatLogin->setChecked(m_platform.autostart.enabled());
+}
+
+bool App::FileStartatLogin_Action()
+{
+    platform::Autostart& autostart = m_platform.autostart;
+    const bool wasOn = autostart.enabled();
+    // The program running now, wherever it was started from, is the one the desktop will start.
+    const auto problem =
+        wasOn ? autostart.disable()
+              : autostart.enable(QCoreApplication::applicationFilePath().toStdString());
+    if (problem)
+        m_platform.dialogs.message(std::string(wasOn ? "Duskwell will still start at login: "
+                                                     : "Duskwell cannot start at login: ") +
+                                   *problem + '.');
+    showStartAtLogin();
+    return true;
+}
+
+void App::applyCommand(const Command& command)
+{
+    Window1* panel = m_window1.get();
+    if (panel == nullptr)
+        return;
+    if (command.customTint)
+        panel->chooseCustomTint(*command.customTint);
+    if (command.tint)
+        panel->TintColor->setCurrentIndex(*command.tint);
+    panel->DarknessSlider->setValue(darknessAfter(panel->DarknessSlider->value(), command));
+    // A click, as the user's: it flips the box and runs the switch's handler.
+    const bool on = panel->Checkbox1->isChecked();
+    if (switchAfter(on, command.switchTo) != on)
+        panel->Checkbox1->click();
+}
+
+std::string App::statusLine() const
+{
+    if (!m_window1)
+        return {};
+    return duskwell::statusLine(m_window1->Checkbox1->isChecked(),
+                                m_window1->TintColor->currentText().toStdString(),
+                                m_window1->DarknessSlider->value());
+}
+
+InstanceReply App::answer(const InstanceRequest& request)
+{
+    if (!m_window1)
+        return {InstanceReply::Kind::Refused, "the control panel is not open yet"};
+    if (request.kind == InstanceRequest::Kind::Raise) {
+        bringToFront(m_window1.get());
+        return {InstanceReply::Kind::Raised, {}};
+    }
+    // Read as this program reads its own command line: a launch of another version may send
+    // options this one does not know, and those change nothing.
+    QStringList arguments{QStringLiteral("duskwell")};
+    for (const std::string& argument : request.arguments)
+        arguments.append(QString::fromStdString(argument));
+    const CommandLine line = parseCommandLine(arguments);
+    if (line.action == CommandLine::Action::BadUsage) {
+        std::string why = line.text;
+        if (!why.empty() && why.back() == '\n')
+            why.pop_back();
+        return {InstanceReply::Kind::Refused, why};
+    }
+    if (line.action != CommandLine::Action::Run)
+        return {InstanceReply::Kind::Refused, "only changes and --status can be sent"};
+    applyCommand(line.command);
+    if (line.command.status)
+        return {InstanceReply::Kind::Status, statusLine()};
+    return {InstanceReply::Kind::Applied, {}};
 }
 
 bool App::CheckforUpdateCheckNow_Action()

@@ -1,6 +1,8 @@
 // The application object: the start-up sequence and the program-wide values it owns.
 #pragma once
 
+#include "app/command.h"
+#include "app/instanceMessages.h"
 #include "core/state.h"
 #include "platform/Platform.h"
 
@@ -30,6 +32,14 @@ public:
     MenuBar1* menuBar1() const;
     const platform::Platform& platform() const { return m_platform; }
 
+    // Makes the command's changes on the panel's controls, in the command's order, so that each
+    // control's own handler runs as if the user had set it. Nothing before the panel exists.
+    void applyCommand(const Command& command);
+    // The panel as a status bar shows it: switch, tint menu text, darkness.
+    std::string statusLine() const;
+    // Answers what a later launch asks: brings the panel to the front, or applies its options.
+    InstanceReply answer(const InstanceRequest& request);
+
 private:
     void Event_Open();
     void CreateWindow();
@@ -41,6 +51,9 @@ private:
     bool HelpShowHelp_Action();
     bool HelpAbout_Action();
     bool FileQuit_Action();
+    bool FileStartatLogin_Action();
+    // Shows the item only where the desktop offers it, ticked while the login entry is there.
+    void showStartAtLogin();
     // Ends the program the way closing the control panel does, saving the settings.
     void quit();
 

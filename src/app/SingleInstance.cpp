@@ -1,24 +1,16 @@
-// Keeps one Duskwell per user and display: a second launch asks the first to show its panel.
+// Keeps one Duskwell per user and display: a later launch hands its request to the running one.
 #include "app/SingleInstance.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
-#include <QWidget>
 
 namespace duskwell {
 namespace {
 
-// The one request a later launch sends, and the answer it waits for.
-constexpr char kRaiseRequest[] = "raise\n";
-constexpr char kRaisedAnswer[] = "raised\n";
 // Covers the first instance's own start-up, between taking the lock and listening, and a first
 // instance busy for a moment.
 constexpr int kAnswerTimeoutMs = 5000;
-constexpr int kRetryPauseMs = 50;
 // A socket's path must fit in about 100 bytes; a display value is short, but it comes from the
 // environment.
 constexpr qsizetype kMaxKeyLength = 48;
@@ -73,10 +65,12 @@ SingleInstance::SingleInstance(const QString& folder, const QString& key)
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Role SingleInstance::claim()
+SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 {
     if (m_lock.tryLock(0)) {
-        listen();
+        if (const auto problem = m_server.listen(m_socketPath))
+            qWarning("Duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
+                     qPrintable(*problem));
         return Role::First;
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
@@ -84,65 +78,32 @@ SingleInstance::Role SingleInstance::claim()
                  qPrintable(m_socketPath));
         return Role::First;
     }
-    if (askFirstToRaise())
-        return Role::Second;
-    qWarning("Duskwell is already running on this display but did not answer; not starting.");
-    return Role::Unanswered;
+    return askHolder(request);
 }
 
-bool SingleInstance::askFirstToRaise()
+SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
 {
-    const QDeadlineTimer deadline(kAnswerTimeoutMs);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(kRaiseRequest);
-            while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime())))
-                ;
-            return socket.canReadLine() && socket.readLine() == kRaisedAnswer;
-        }
-        // The first instance holds the lock but is not listening yet.
-        QThread::msleep(kRetryPauseMs);
+    if (m_lock.tryLock(0)) {
+        m_lock.unlock();
+        return Role::Absent;
     }
-    return false;
+    // A lock that cannot be read at all: an instance may still be listening.
+    if (m_lock.error() != QLockFile::LockFailedError) {
+        const Role role = askHolder(request);
+        return role == Role::Unanswered ? Role::Absent : role;
+    }
+    return askHolder(request);
 }
 
-void SingleInstance::listen()
+SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request)
 {
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by an instance that crashed would make listen() fail; holding the lock shows
-    // that no live instance owns it.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
-        qWarning("Duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
-                 qPrintable(m_server->errorString()));
-        return;
-    }
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
+    m_reply = askInstance(m_socketPath, request, QDeadlineTimer(kAnswerTimeoutMs));
+    return m_reply ? Role::Second : Role::Unanswered;
 }
 
-void SingleInstance::serveConnection()
+void SingleInstance::setRequestHandler(InstanceServer::Handler handler)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                // Anything longer than the request without a line end is not a request.
-                if (socket->bytesAvailable() > qint64(sizeof kRaiseRequest))
-                    socket->abort();
-                return;
-            }
-            if (socket->readLine(sizeof kRaiseRequest + 1) == kRaiseRequest) {
-                if (m_raise)
-                    m_raise();
-                socket->write(kRaisedAnswer);
-                socket->flush();
-            }
-            socket->disconnectFromServer();
-        });
-    }
+    m_server.setHandler(std::move(handler));
 }
 
 } // namespace duskwell

@@ -109,7 +109,7 @@ int darknessAfter(int current, const Command& command)
 {
     const int steps = std::clamp(command.darknessSteps, -Command::kMaxSteps, Command::kMaxSteps);
     const int start = command.darkness.value_or(std::clamp(current, kDarknessMin, kDarknessMax));
-    return std::clamp(start + steps * kDarknessStep, kDarknessMin, kDarknessMax);
+    return std::clamp(start + steps * kDarknessPageStep, kDarknessMin, kDarknessMax);
 }
 
 bool switchAfter(bool on, SwitchChange change)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/state.h"
 
 #include <optional>
 #include <string>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace duskwell {
-
-// The darkness slider's range; --darker and --brighter move by its page step.
-inline constexpr int kDarknessMin = 30;
-inline constexpr int kDarknessMax = 130;
-inline constexpr int kDarknessStep = 10;
 
 // The program's exit codes, as scripts and launchers see them.
 inline constexpr int kExitDone = 0;
@@ -31,13 +27,13 @@ struct Command {
     std::optional<Color> customTint; // --color: My Tint's colour, set as the swatch sets it
     std::optional<int> tint;         // --tint: a row of the tint menu, an index into kTintNames
     std::optional<int> darkness;     // --darkness: kDarknessMin..kDarknessMax
-    // --darker counts +1, --brighter -1; each step is kDarknessStep of darkness. Kept within
+    // --darker counts +1, --brighter -1; each step is kDarknessPageStep of darkness. Kept within
     // -kMaxSteps..kMaxSteps, which already crosses the whole range.
     int darknessSteps = 0;
     SwitchChange switchTo = SwitchChange::Keep;
     bool status = false; // --status
 
-    static constexpr int kMaxSteps = (kDarknessMax - kDarknessMin) / kDarknessStep;
+    static constexpr int kMaxSteps = (kDarknessMax - kDarknessMin) / kDarknessPageStep;
 
     // Whether applying it would touch a control (a plain launch or a bare --status does not).
     bool changesPanel() const;

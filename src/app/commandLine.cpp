@@ -11,17 +11,19 @@ namespace {
 
 constexpr char kProgram[] = "duskwell";
 
+// Qt prints these as they are: the line breaks keep them within a terminal's 80 columns.
 const char kDescription[] =
-    "Lays a translucent tint over the desktop. Without options it opens the control panel, or "
-    "brings the running one to the front. With options it changes the running Duskwell as its "
-    "panel would, or starts one with the change made.";
+    "Lays a translucent tint over the desktop. Without options it opens the control\n"
+    "panel, or brings the running one to the front. With options it changes the\n"
+    "running Duskwell as its panel's controls would, or starts one with the change\n"
+    "made.";
 
 const char kEpilogue[] =
-    "\nOptions given together apply in this order, whatever order they come in: --color, --tint,\n"
-    "--darkness, --darker and --brighter (each may repeat), --on, --off or --toggle, then "
-    "--status.\n"
-    "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer; 2 bad usage, "
-    "nothing changed.\n";
+    "\nOptions given together apply in this order, whatever order they come in:\n"
+    "--color, --tint, --darkness, --darker and --brighter (each may repeat),\n"
+    "--on, --off or --toggle, then --status.\n"
+    "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
+    "2 bad usage, nothing sent and nothing changed.\n";
 
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -38,10 +40,10 @@ struct Options {
         QStringLiteral("N")};
     QCommandLineOption darker{
         QStringLiteral("darker"),
-        QStringLiteral("Darkness %1 up, at most %2.").arg(kDarknessStep).arg(kDarknessMax)};
+        QStringLiteral("Darkness %1 up, at most %2.").arg(kDarknessPageStep).arg(kDarknessMax)};
     QCommandLineOption brighter{
         QStringLiteral("brighter"),
-        QStringLiteral("Darkness %1 down, at least %2.").arg(kDarknessStep).arg(kDarknessMin)};
+        QStringLiteral("Darkness %1 down, at least %2.").arg(kDarknessPageStep).arg(kDarknessMin)};
     QCommandLineOption tint{
         QStringLiteral("tint"),
         QStringLiteral("Choose the tint: Gray, Blue, Yellow, Pink or \"My Tint\" (any case)."),

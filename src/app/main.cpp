@@ -1,6 +1,8 @@
-// Entry point: picks the window system, builds the platform services and starts Duskwell.
+// Entry point: reads the command line, picks the window system, builds the platform services and
+// starts Duskwell, or hands the command to the Duskwell already running.
 #include "app/App.h"
 #include "app/SingleInstance.h"
+#include "app/commandLine.h"
 #include "app/identity.h"
 #include "app/startup.h"
 #include "core/buildinfo.h"
@@ -14,9 +16,49 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+using namespace duskwell;
+
+// What the running instance's answer means for this launch's exit status.
+int reportReply(const std::optional<InstanceReply>& reply)
+{
+    if (!reply) {
+        std::fputs("duskwell: the running Duskwell gave no answer.\n", stderr);
+        return kExitFailed;
+    }
+    switch (reply->kind) {
+    case InstanceReply::Kind::Raised:
+    case InstanceReply::Kind::Applied:
+        return kExitDone;
+    case InstanceReply::Kind::Status:
+        std::printf("%s\n", reply->text.c_str());
+        return kExitDone;
+    case InstanceReply::Kind::Refused:
+        std::fprintf(stderr, "duskwell: the running Duskwell refused: %s\n", reply->text.c_str());
+        return kExitFailed;
+    }
+    return kExitFailed;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    using namespace duskwell;
+    // Before anything needs a display, so that help and usage errors work anywhere.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.text.c_str(), stdout);
+        return kExitDone;
+    case CommandLine::Action::BadUsage:
+        std::fputs(commandLine.text.c_str(), stderr);
+        return kExitBadUsage;
+    case CommandLine::Action::Run:
+        break;
+    }
+    const Command& command = commandLine.command;
 
     if (const auto forced = forcedQtPlatform(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
                                              std::getenv("QT_QPA_PLATFORM")))
@@ -25,9 +67,10 @@ int main(int argc, char* argv[])
     // Said plainly and ended with an error code, rather than left to Qt's abort.
     if (const auto problem = platform::displayProblem()) {
         std::fprintf(stderr, "Duskwell: %s. Start it from a desktop session.\n", problem->c_str());
-        return EXIT_FAILURE;
+        return kExitFailed;
     }
 
+    // Qt's own options (-platform, -display...) were refused above: argv holds only ours.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Duskwell"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::kShortVersion));
@@ -35,14 +78,42 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     applyApplicationIdentity();
 
-    // A second launch would lay a second tint over the first; it shows the running panel instead.
+    // A second launch would lay a second tint over the first: a plain one shows the running panel
+    // instead, one with options hands them over.
+    const InstanceRequest request =
+        command.changesPanel() || command.status
+            ? InstanceRequest{InstanceRequest::Kind::Command, commandArguments(command)}
+            : InstanceRequest{};
     SingleInstance instance;
-    if (const SingleInstance::Role role = instance.claim(); role != SingleInstance::Role::First)
-        return role == SingleInstance::Role::Second ? EXIT_SUCCESS : EXIT_FAILURE;
+    // A question about the running Duskwell never starts one.
+    if (command.status) {
+        switch (instance.ask(request)) {
+        case SingleInstance::Role::Absent:
+            std::fputs("duskwell: Duskwell is not running on this display.\n", stderr);
+            return kExitFailed;
+        case SingleInstance::Role::Unanswered:
+            return reportReply(std::nullopt);
+        case SingleInstance::Role::First:
+        case SingleInstance::Role::Second:
+            return reportReply(instance.reply());
+        }
+    }
+    switch (instance.claim(request)) {
+    case SingleInstance::Role::First:
+        break;
+    case SingleInstance::Role::Second:
+        return reportReply(instance.reply());
+    case SingleInstance::Role::Unanswered:
+    case SingleInstance::Role::Absent:
+        std::fputs("duskwell: Duskwell is already running on this display but did not answer; "
+                   "not starting.\n",
+                   stderr);
+        return kExitFailed;
+    }
 
     platform::Services services;
     App app(services.platform(), settingsFilePath());
-    instance.setRaiseHandler([&app] { bringToFront(app.window1()); });
+    instance.setRequestHandler([&app](const InstanceRequest& r) { return app.answer(r); });
     // Every way the user or the session ends Duskwell (the close box, a Quit command, logging out,
     // a signal) goes through the panel's close path, which saves the settings once and quits.
     const auto closePanel = [&app] {
@@ -53,5 +124,7 @@ int main(int argc, char* argv[])
     QObject::connect(&application, &QGuiApplication::commitDataRequest, closePanel);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, closePanel);
     app.start();
+    // Started with options: they apply as they would to a Duskwell already running.
+    app.applyCommand(command);
     return QApplication::exec();
 }

@@ -20,6 +20,10 @@ inline constexpr int kDefaultWindow1Left = 10;
 inline constexpr const char* kDefaultMyTint = "Gray";
 inline constexpr int kDefaultDarkness = 85;
 inline constexpr const char* kDefaultGlasses = "On";
+// The darkness slider's range, and the step of its page keys and of --darker and --brighter.
+inline constexpr int kDarknessMin = 30;
+inline constexpr int kDarknessMax = 130;
+inline constexpr int kDarknessPageStep = 10;
 // "My Tint" before the user picks one, and after a Shift-click on the swatch: a warm gray.
 inline constexpr Color kDefaultCustomTint = RGB(125, 125, 93);
 

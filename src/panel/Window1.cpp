@@ -65,9 +65,9 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
 
     DarknessSlider = new QSlider(Qt::Horizontal, content);
     DarknessSlider->setGeometry(135, 83, 145, 16);
-    DarknessSlider->setRange(30, 130);
+    DarknessSlider->setRange(kDarknessMin, kDarknessMax);
     DarknessSlider->setSingleStep(1);
-    DarknessSlider->setPageStep(10);
+    DarknessSlider->setPageStep(kDarknessPageStep);
     DarknessSlider->setTracking(true);
     DarknessSlider->setTickPosition(QSlider::NoTicks);
 
@@ -178,11 +178,18 @@ bool Window1::Sample_MouseDown()
 
 void Window1::Sample_MouseUp()
 {
-    // The tint layer is not redrawn: a new custom colour shows at the next drawing.
+    Color chosen = m_module1.c1;
     if (m_platform.keyboard.isShiftDown())
-        m_module1.c1 = kDefaultCustomTint;
+        chosen = kDefaultCustomTint;
     else
-        m_platform.dialogs.selectColor(m_module1.c1, "Select a Color");
+        m_platform.dialogs.selectColor(chosen, "Select a Color"); // cancelled: chosen stays
+    chooseCustomTint(chosen);
+}
+
+void Window1::chooseCustomTint(Color colour)
+{
+    // The tint layer is not redrawn: a new custom colour shows at the next drawing.
+    m_module1.c1 = colour;
     Sample->setFillColor(m_module1.c1);
 }
 

@@ -39,6 +39,10 @@ public:
         std::function<void(QWidget* window, const QString& name, std::function<bool()> handler)>;
     void AddMenuHandlers(const BindCommand& bind);
 
+    // Makes colour My Tint's as a choice on the swatch does: the swatch shows it at once, the tint
+    // layer at its next drawing.
+    void chooseCustomTint(Color colour);
+
 signals:
     // The panel came back from being minimised.
     void restored();

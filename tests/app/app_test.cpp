@@ -1,11 +1,17 @@
-// The application object: start-up reads the settings file, the panel's close box saves it.
+// The application object: the settings file at start and close, commands from other launches, and
+// Start at Login.
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "panel/Window1.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -38,4 +44,190 @@ TEST(App, LoadsTheFileAtStartAndThePanelsCloseBoxSavesItOnce)
     QFile::remove(path);
     panel->close(); // a second close request while quitting saves nothing more
     EXPECT_FALSE(QFile::exists(path));
+}
+
+namespace {
+
+// The program started over doubles, as main() starts it, without a settings file.
+struct Started {
+    test::TestPlatform doubles;
+    App app{doubles.platform()};
+    Window1* panel = nullptr;
+    Started()
+    {
+        app.start();
+        panel = app.window1();
+    }
+
+    InstanceReply send(std::vector<std::string> arguments)
+    {
+        return app.answer({InstanceRequest::Kind::Command, std::move(arguments)});
+    }
+};
+
+} // namespace
+
+TEST(AppCommand, EachOptionMovesItsControlAndTheControlsHandlerDraws)
+{
+    Started s;
+    test::OverlayLog& overlay = s.doubles.overlay;
+    ASSERT_EQ(s.app.statusLine(), "On Gray 85");
+
+    EXPECT_EQ(s.send({"--darkness=60"}), (InstanceReply{InstanceReply::Kind::Applied, {}}));
+    EXPECT_EQ(s.panel->DarknessSlider->value(), 60);
+    EXPECT_EQ(s.app.prefModule().Darkness, 60);
+    EXPECT_DOUBLE_EQ(overlay.alpha, 60 / 255.0);
+
+    s.send({"--tint=Blue"});
+    EXPECT_EQ(s.panel->TintColor->currentText(), "Blue");
+    EXPECT_EQ(s.app.prefModule().MyTint, "Blue");
+    EXPECT_DOUBLE_EQ(overlay.blue, 127 / 255.0);
+    EXPECT_DOUBLE_EQ(overlay.red, 0);
+
+    s.send({"--off"});
+    EXPECT_FALSE(s.panel->Checkbox1->isChecked());
+    EXPECT_EQ(s.app.prefModule().Glasses, "Off");
+    EXPECT_FALSE(overlay.visible);
+
+    // Changes while off are stored and drawn at the next switching on, as on the panel.
+    const int fills = overlay.fills;
+    s.send({"--darker", "--darker"});
+    EXPECT_EQ(s.panel->DarknessSlider->value(), 80);
+    EXPECT_EQ(overlay.fills, fills);
+    s.send({"--toggle"});
+    EXPECT_TRUE(s.panel->Checkbox1->isChecked());
+    EXPECT_TRUE(overlay.visible);
+    EXPECT_DOUBLE_EQ(overlay.alpha, 80 / 255.0);
+
+    s.send({"--brighter"});
+    EXPECT_EQ(s.panel->DarknessSlider->value(), 70);
+    EXPECT_EQ(s.send({"--status"}), (InstanceReply{InstanceReply::Kind::Status, "On Blue 70"}));
+}
+
+TEST(AppCommand, TheSwitchTurnsOnOnceWithEverythingElseAlreadySet)
+{
+    Started s;
+    s.send({"--off"});
+    s.doubles.overlay.calls.clear();
+    const InstanceReply reply =
+        s.send({"--on", "--tint=pink", "--darkness=100", "--color=10,20,30", "--status"});
+    EXPECT_EQ(reply, (InstanceReply{InstanceReply::Kind::Status, "On Pink 100"}));
+    // Tint and darkness changed while off: nothing drawn until the switch, which draws once.
+    const std::vector<std::string>& calls = s.doubles.overlay.calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Fill"), 1);
+    EXPECT_EQ(calls.front(), "Show");
+    EXPECT_DOUBLE_EQ(s.doubles.overlay.alpha, 100 / 255.0);
+    EXPECT_DOUBLE_EQ(s.doubles.overlay.red, 127 / 255.0);
+}
+
+TEST(AppCommand, MyTintsColourIsSetAsTheSwatchSetsIt)
+{
+    Started s;
+    s.send({"--tint=My Tint"});
+    const int fills = s.doubles.overlay.fills;
+    s.send({"--color=200,100,0"});
+    EXPECT_EQ(s.app.module1().c1, RGB(200, 100, 0));
+    EXPECT_EQ(s.panel->Sample->fillColor(), RGB(200, 100, 0));
+    // Like a choice on the swatch: the tint layer takes it at its next drawing.
+    EXPECT_EQ(s.doubles.overlay.fills, fills);
+    s.send({"--darker"});
+    EXPECT_DOUBLE_EQ(s.doubles.overlay.red, 200 / 255.0);
+    EXPECT_DOUBLE_EQ(s.doubles.overlay.green, 100 / 255.0);
+    // A colour and the tint in one call: the tint change draws with the new colour.
+    s.send({"--tint=Gray"});
+    s.send({"--tint=my tint", "--color=0,0,255"});
+    EXPECT_DOUBLE_EQ(s.doubles.overlay.blue, 1.0);
+    EXPECT_DOUBLE_EQ(s.doubles.overlay.red, 0);
+}
+
+TEST(AppCommand, WhatIsNotACommandChangesNothing)
+{
+    Started s;
+    const std::vector<std::vector<std::string>> refused = {
+        {"--darkness=500"}, {"--tint=red"}, {"--on", "--off"}, {"--frobnicate"},
+        {"--help"},         {"--version"},  {"stray"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(arguments.front());
+        s.doubles.overlay.calls.clear();
+        const InstanceReply reply = s.send(arguments);
+        EXPECT_EQ(reply.kind, InstanceReply::Kind::Refused);
+        EXPECT_FALSE(reply.text.empty());
+        EXPECT_EQ(reply.text.find('\n'), std::string::npos);
+        EXPECT_TRUE(s.doubles.overlay.calls.empty());
+        EXPECT_EQ(s.app.statusLine(), "On Gray 85");
+    }
+    EXPECT_EQ(s.app.answer({}), (InstanceReply{InstanceReply::Kind::Raised, {}}));
+}
+
+TEST(AppCommand, BeforeThePanelExistsNothingIsApplied)
+{
+    test::TestPlatform doubles;
+    App app(doubles.platform());
+    Command command;
+    command.darkness = 60;
+    app.applyCommand(command);
+    EXPECT_EQ(app.answer({InstanceRequest::Kind::Command, {"--darkness=60"}}).kind,
+              InstanceReply::Kind::Refused);
+    EXPECT_EQ(app.answer({}).kind, InstanceReply::Kind::Refused);
+}
+
+TEST(StartAtLogin, TheTickFollowsTheEntryAndTheItemTogglesIt)
+{
+    Started s;
+    test::FakeAutostart& autostart = s.doubles.autostart;
+    MenuBar1& bar = *s.app.menuBar1();
+    EXPECT_TRUE(bar.FileStartatLogin->isVisible());
+    EXPECT_FALSE(bar.FileStartatLogin->isChecked());
+
+    bar.FileStartatLogin->trigger();
+    EXPECT_TRUE(autostart.isEnabled);
+    ASSERT_EQ(autostart.enabledWith.size(), 1u);
+    EXPECT_EQ(autostart.enabledWith[0], QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_TRUE(bar.FileStartatLogin->isChecked());
+
+    bar.FileStartatLogin->trigger();
+    EXPECT_FALSE(autostart.isEnabled);
+    EXPECT_FALSE(bar.FileStartatLogin->isChecked());
+
+    // The entry made or removed behind the program's back shows when the menu opens.
+    autostart.isEnabled = true;
+    emit bar.FileMenu->aboutToShow();
+    EXPECT_TRUE(bar.FileStartatLogin->isChecked());
+    autostart.isEnabled = false;
+    emit bar.FileMenu->aboutToShow();
+    EXPECT_FALSE(bar.FileStartatLogin->isChecked());
+    EXPECT_TRUE(s.doubles.dialogs.messages.empty());
+}
+
+TEST(StartAtLogin, AFailureIsToldAndTheTickStaysTrue)
+{
+    Started s;
+    test::FakeAutostart& autostart = s.doubles.autostart;
+    MenuBar1& bar = *s.app.menuBar1();
+    autostart.failure = "cannot write /x/autostart/duskwell.desktop: Permission denied";
+    bar.FileStartatLogin->trigger();
+    EXPECT_FALSE(bar.FileStartatLogin->isChecked());
+    ASSERT_EQ(s.doubles.dialogs.messages.size(), 1u);
+    EXPECT_EQ(s.doubles.dialogs.messages[0],
+              "Duskwell cannot start at login: cannot write /x/autostart/duskwell.desktop: "
+              "Permission denied.");
+
+    autostart.isEnabled = true;
+    autostart.failure = "cannot remove it";
+    bar.FileStartatLogin->trigger();
+    EXPECT_TRUE(bar.FileStartatLogin->isChecked());
+    ASSERT_EQ(s.doubles.dialogs.messages.size(), 2u);
+    EXPECT_EQ(s.doubles.dialogs.messages[1],
+              "Duskwell will still start at login: cannot remove it.");
+}
+
+TEST(StartAtLogin, HiddenWhereTheDesktopOffersNoWay)
+{
+    test::TestPlatform doubles;
+    doubles.autostart.isOffered = false;
+    App app(doubles.platform());
+    app.start();
+    emit app.menuBar1()->FileMenu->aboutToShow();
+    EXPECT_FALSE(app.menuBar1()->FileStartatLogin->isVisible());
 }

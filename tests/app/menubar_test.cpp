@@ -58,6 +58,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
     MenuBar1 bar(placement);
     const std::vector<Row> expected = {
         {"File", "FileMenu", "FilePrintHelp", "Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"File", "FileMenu", "FileStartatLogin", "Start at Login", {}},
         {"File", "FileMenu", "", "", {}},
         {"File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"Check for Update", "CheckforUpdateMenu", "CheckforUpdateCheckNow", "Check Now", {}},
@@ -78,6 +79,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
 
     EXPECT_EQ(bar.HelpAbout->menuRole(), QAction::AboutRole);
     EXPECT_EQ(bar.FileQuit->menuRole(), QAction::QuitRole);
+    EXPECT_TRUE(bar.FileStartatLogin->isCheckable());
     EXPECT_EQ(bar.item("NoSuchItem"), nullptr);
 }
 
