@@ -1,7 +1,7 @@
 // Reads the program's arguments, GNU style, into what this launch should do.
 #include "app/commandLine.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 
 #include <QCommandLineParser>
 

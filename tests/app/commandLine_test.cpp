@@ -1,7 +1,7 @@
 // The command line as a user types it: what each option asks for, and every way to misuse it.
 #include "app/commandLine.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 
 #include <gtest/gtest.h>
 
