@@ -154,7 +154,7 @@ void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
     removeRecord();
 }
 
-bool RandrGamma::start()
+bool RandrGamma::start(const std::vector<Rect>& areas)
 {
     restore();
     m_crtcs.clear();
@@ -165,6 +165,14 @@ bool RandrGamma::start()
         recover(crtcs);
 
     for (xcb_randr_crtc_t id : crtcs) {
+        Reply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
+            m_connection, xcb_randr_get_crtc_info(m_connection, id, XCB_CURRENT_TIME), nullptr));
+        if (!info || info->mode == XCB_NONE)
+            continue; // off: it shows nothing
+        const Rect shown{info->x, info->y, info->width, info->height};
+        if (std::none_of(areas.begin(), areas.end(),
+                         [&](const Rect& area) { return overlaps(shown, area); }))
+            continue;
         Reply<xcb_randr_get_crtc_gamma_size_reply_t> gammaSize(xcb_randr_get_crtc_gamma_size_reply(
             m_connection, xcb_randr_get_crtc_gamma_size(m_connection, id), nullptr));
         // Size 0: the driver has no gamma for this CRTC.
@@ -172,13 +180,8 @@ bool RandrGamma::start()
             continue;
         Crtc crtc;
         crtc.id = id;
-        if (!readRamps(id, gammaSize->size, crtc.found))
-            continue;
-        Reply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
-            m_connection, xcb_randr_get_crtc_info(m_connection, id, XCB_CURRENT_TIME), nullptr));
-        if (info && info->mode != XCB_NONE)
-            crtc.area = {info->x, info->y, info->width, info->height};
-        m_crtcs.push_back(std::move(crtc));
+        if (readRamps(id, gammaSize->size, crtc.found))
+            m_crtcs.push_back(std::move(crtc));
     }
     return usable();
 }
@@ -188,37 +191,25 @@ bool RandrGamma::applied() const
     return std::any_of(m_crtcs.begin(), m_crtcs.end(), [](const Crtc& c) { return c.ours; });
 }
 
-void RandrGamma::apply(const RampTint& tint, const std::vector<Rect>& areas)
+void RandrGamma::apply(const RampTint& tint)
 {
     std::vector<const Crtc*> changed;
     for (Crtc& crtc : m_crtcs) {
-        const bool covered = std::any_of(areas.begin(), areas.end(), [&](const Rect& area) {
-            return overlaps(crtc.area, area);
-        });
-        if (covered) {
-            GammaRamps ramps = composeRamps(crtc.found, tint);
-            if (crtc.ours && ramps == crtc.set)
-                continue;
-            crtc.set = std::move(ramps);
-            crtc.ours = true;
-        } else if (crtc.ours) {
-            crtc.ours = false;
-        } else {
-            continue;
-        }
+        GammaRamps ramps = composeRamps(crtc.found, tint);
+        if (crtc.ours && ramps == crtc.set)
+            continue; // a redraw with the same tint: nothing to send or record
+        crtc.set = std::move(ramps);
+        crtc.ours = true;
         changed.push_back(&crtc);
     }
     if (changed.empty())
         return;
 
     // Recorded before they are sent, so our ramps are never on a CRTC without a record.
-    if (applied())
-        saveRecord();
-    else
-        removeRecord();
+    saveRecord();
     for (const Crtc* crtc : changed) {
         // Checked and discarded: a refused ramp is nothing Qt's error log needs to hear about.
-        const xcb_void_cookie_t cookie = sendRamps(crtc->id, crtc->ours ? crtc->set : crtc->found);
+        const xcb_void_cookie_t cookie = sendRamps(crtc->id, crtc->set);
         xcb_discard_reply(m_connection, cookie.sequence);
     }
     xcb_flush(m_connection);

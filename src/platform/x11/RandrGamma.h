@@ -25,13 +25,13 @@ public:
     RandrGamma(const RandrGamma&) = delete;
     RandrGamma& operator=(const RandrGamma&) = delete;
 
-    // Undoes what a crashed run left on the CRTCs, then saves every CRTC's ramps. False when the
-    // server has no RandR 1.2 or no CRTC has a gamma ramp; the object then does nothing.
-    bool start();
+    // Undoes what a crashed run left on the CRTCs, then saves the ramps of every CRTC that shows
+    // part of the areas (screen pixels). False when none does and takes a ramp (no RandR 1.2,
+    // gamma size 0, all off or elsewhere): the object then does nothing.
+    bool start(const std::vector<Rect>& areas);
     bool usable() const { return !m_crtcs.empty(); }
-    // Sets the found ramp composed with the tint on every CRTC that shows part of one of the
-    // areas (screen pixels); the other CRTCs keep or get back their found ramps.
-    void apply(const RampTint& tint, const std::vector<Rect>& areas);
+    // Sets on each of those CRTCs its found ramp composed with the tint.
+    void apply(const RampTint& tint);
     // Puts the found ramps back where ours are set, and removes the record; waits for the server
     // so the ramps are back even if the program ends right after.
     void restore();
@@ -41,7 +41,6 @@ public:
 private:
     struct Crtc {
         xcb_randr_crtc_t id = 0;
-        Rect area;        // where it shows the screen; empty when it is off
         GammaRamps found; // what it had at start, written back as read, even all zeros
         GammaRamps set;   // what we put on it, when ours is true
         bool ours = false;
@@ -57,7 +56,7 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
     std::string m_recordPath;
-    std::vector<Crtc> m_crtcs; // only those with a gamma ramp
+    std::vector<Crtc> m_crtcs; // those that show the areas and have a gamma ramp
 };
 
 } // namespace duskwell::platform
