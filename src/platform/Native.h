@@ -9,6 +9,7 @@
 
 namespace duskwell::platform {
 
+class DisplayGamma;
 class MenuPlacement;
 class OverlayWindow;
 class Screens;
@@ -24,6 +25,8 @@ public:
     virtual ~Native() = default;
     /// A new tint layer of the best kind this desktop offers, with no window yet.
     virtual std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) = 0;
+    /// Display gamma for where the layer cannot show; an inert one where the desktop has none.
+    virtual std::unique_ptr<DisplayGamma> makeGamma(Screens& screens) = 0;
     /// Where this desktop's users look for the menu bar and its Quit item.
     virtual MenuPlacement& menus() = 0;
     /// Calls onQuit on the event loop each time the session asks the program to end (a signal);

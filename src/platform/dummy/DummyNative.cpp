@@ -1,6 +1,7 @@
 // A system with nothing of its own beyond Qt: Qt's windows carry the tint, no quit signals.
 #include "platform/Native.h"
 
+#include "platform/dummy/InertGamma.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 
@@ -13,6 +14,10 @@ public:
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         return std::make_unique<WidgetOverlay>(screens);
+    }
+    std::unique_ptr<DisplayGamma> makeGamma(Screens&) override
+    {
+        return std::make_unique<InertGamma>();
     }
     MenuPlacement& menus() override { return m_menus; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()>) override

@@ -1,6 +1,7 @@
 // The macOS additions: the application menu bar and quit signals; Qt's windows carry the tint.
 #include "platform/Native.h"
 
+#include "platform/dummy/InertGamma.h"
 #include "platform/mac/MacMenuPlacement.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/qt/WidgetOverlay.h"
@@ -14,6 +15,10 @@ public:
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         return std::make_unique<WidgetOverlay>(screens);
+    }
+    std::unique_ptr<DisplayGamma> makeGamma(Screens&) override
+    {
+        return std::make_unique<InertGamma>();
     }
     MenuPlacement& menus() override { return m_menus; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) override

@@ -1,6 +1,7 @@
 // Builds the real services: Qt's portable ones, and what the system's own folder adds.
 #include "platform/Services.h"
 
+#include "platform/DisplayGamma.h"
 #include "platform/Native.h"
 #include "platform/OverlayWindow.h"
 #include "platform/qt/QtBrowser.h"
@@ -29,10 +30,15 @@ Services::~Services() = default;
 Platform Services::platform()
 {
     Parts& p = *m_parts;
-    return {p.screens, [&p] { return p.native->makeOverlay(p.screens); },
-            p.dialogs, p.keyboard,
-            p.browser, p.printing,
-            p.clock,   p.native->menus()};
+    return {p.screens,
+            [&p] { return p.native->makeOverlay(p.screens); },
+            [&p] { return p.native->makeGamma(p.screens); },
+            p.dialogs,
+            p.keyboard,
+            p.browser,
+            p.printing,
+            p.clock,
+            p.native->menus()};
 }
 
 std::unique_ptr<Watch> Services::watchQuitRequests(std::function<void()> onQuit)
