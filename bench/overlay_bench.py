@@ -84,14 +84,17 @@ def measure(bench, kind, steps, display, timeout, gammahelper):
             seen = pixel(display, 700, 20)
             return seen is not None and all(abs(a - b) <= 2 for a, b in zip(seen, TINTED))
     start = time.monotonic()
+    log = display.path("bench.log")
     program = display.start([bench, kind, str(steps)], stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, text=True)
+                            stdout=subprocess.PIPE, stderr=open(log, "w"), text=True)
     result = {}
     try:
         while not tinted():
             xserver_peak = max(xserver_peak, rss_kib(display.xvfb.pid))
             if program.poll() is not None:
-                return {"error": "ended with status %d" % program.returncode}
+                with open(log) as said:
+                    last = (said.read().strip().splitlines() or ["nothing said"])[-1]
+                return {"error": "ended with status %d: %s" % (program.returncode, last)}
             if time.monotonic() - start > timeout:
                 return {"error": "no tint after %d s" % timeout}
             time.sleep(0.005)
