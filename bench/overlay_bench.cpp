@@ -1,12 +1,14 @@
 // Drives the real start-up and the panel's darkness slider with a chosen overlay, for timing.
 //
-//   duskwell_bench xcb|literal STEPS
+//   duskwell_bench xcb|literal|gamma STEPS
 // Starts like the program (settings from $XDG_CONFIG_HOME), then waits. On each line "go" on
 // standard input it moves the slider STEPS times, each followed by a round trip to the X server,
 // and prints "steps <median ms> <p95 ms>"; on "drag" it moves the slider across its whole range
 // back to back, as a fast drag delivers values, and prints "drag <ms>": the time until the
 // composited screen shows the last value's tint; on "quit" it ends. "literal" is the reference: one
-// translucent Qt window of the overlay's full requested size, repainted at each drawing.
+// translucent Qt window of the overlay's full requested size, repainted at each drawing. "gamma"
+// is the program unchanged, meant for a display without a compositing manager: the tint goes to
+// the CRTCs' gamma ramps.
 #include "app/App.h"
 #include "panel/Window1.h"
 #include "platform/OverlayWindow.h"
@@ -156,8 +158,8 @@ int main(int argc, char* argv[])
 {
     const std::string kind = argc > 1 ? argv[1] : "";
     const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-    if (kind != "xcb" && kind != "literal") {
-        std::fprintf(stderr, "usage: duskwell_bench xcb|literal STEPS\n");
+    if (kind != "xcb" && kind != "literal" && kind != "gamma") {
+        std::fprintf(stderr, "usage: duskwell_bench xcb|literal|gamma STEPS\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -167,7 +169,8 @@ int main(int argc, char* argv[])
     xcb_connection_t* connection =
         application.nativeInterface<QNativeInterface::QX11Application>()->connection();
 
-    // The program's own services; only the literal reference swaps the overlay.
+    // The program's own services; only the literal reference swaps the overlay. "gamma" is the
+    // program as it is, run where no compositing manager is, so the tint goes to the ramps.
     platform::Services real;
     platform::Platform services = real.platform();
     if (kind == "literal")

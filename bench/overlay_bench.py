@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Times the tint overlay on Xvfb with xcompmgr and prints a table.
+"""Times the tint overlay and display gamma on Xvfb and prints a table.
 
 Usage: bench/overlay_bench.py [BUILD_DIR] [--steps N] [--literal-steps N] [--timeout SECONDS]
-                              [--layout NAME ...] [--kind xcb|literal ...]
-BUILD_DIR (default build/) must hold duskwell_bench and tests/e2e/xhelper; the script builds
-them. For each display layout it runs the X11 overlay and, as the reference, one translucent Qt
-window of the overlay's full requested size, each on a fresh Xvfb, and measures: launch until
-the first tinted pixel on the composited screen, the slider step (value change until the X server
-has processed the redraw), the program's peak RSS and the X server's RSS growth.
+                              [--layout NAME ...] [--kind xcb|literal|gamma ...]
+BUILD_DIR (default build/) must hold duskwell_bench and the e2e tools xhelper and gammahelper;
+the script builds them. For each display layout it runs, each on a fresh Xvfb: the X11 overlay
+and, as the reference, one translucent Qt window of the overlay's full requested size, both with
+xcompmgr; and display gamma, without a compositing manager. It measures: launch until the first
+tinted pixel on the composited screen (for gamma: until the CRTC's ramp read back through RandR
+changes), the slider step (value change until the X server has processed the redraw or the new
+ramps), the program's peak RSS and the X server's RSS growth.
 
 The step is timed twice: with the compositor running, where the X server may run the compositor's
 repaint of the previous step before answering, and with the compositor stopped (SIGSTOP), which
@@ -59,21 +61,40 @@ def pixel(display, x, y):
         return None
 
 
-def measure(bench, kind, steps, display, timeout):
+def ramps(display, gammahelper):
+    """The CRTCs' ramps as gammahelper prints them, or None while the X server cannot say."""
+    try:
+        return display.run([gammahelper, "get"])
+    except subprocess.SubprocessError:
+        return None
+
+
+def measure(bench, kind, steps, display, timeout, gammahelper):
     """One run: returns a dict of results, or a dict with 'error'."""
     xserver_before = rss_kib(display.xvfb.pid)
     xserver_peak = xserver_before
+    found = ramps(display, gammahelper)
+    if kind == "gamma":
+        def tinted():
+            now = ramps(display, gammahelper)
+            return now is not None and now != found
+    else:
+        def tinted():
+            # A point away from the panel (which opens at 10,70).
+            seen = pixel(display, 700, 20)
+            return seen is not None and all(abs(a - b) <= 2 for a, b in zip(seen, TINTED))
     start = time.monotonic()
+    log = display.path("bench.log")
     program = display.start([bench, kind, str(steps)], stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, text=True)
+                            stdout=subprocess.PIPE, stderr=open(log, "w"), text=True)
     result = {}
     try:
-        # A point away from the panel (which opens at 10,70).
-        while pixel(display, 700, 20) is None or \
-                any(abs(a - b) > 2 for a, b in zip(pixel(display, 700, 20), TINTED)):
+        while not tinted():
             xserver_peak = max(xserver_peak, rss_kib(display.xvfb.pid))
             if program.poll() is not None:
-                return {"error": "ended with status %d" % program.returncode}
+                with open(log) as said:
+                    last = (said.read().strip().splitlines() or ["nothing said"])[-1]
+                return {"error": "ended with status %d: %s" % (program.returncode, last)}
             if time.monotonic() - start > timeout:
                 return {"error": "no tint after %d s" % timeout}
             time.sleep(0.005)
@@ -87,11 +108,12 @@ def measure(bench, kind, steps, display, timeout):
             return float(line[1]), float(line[2])
 
         result["median_ms"], result["p95_ms"] = steps()
-        os.kill(display.compositor.pid, signal.SIGSTOP)
-        try:
-            result["alone_median_ms"], _ = steps()
-        finally:
-            os.kill(display.compositor.pid, signal.SIGCONT)
+        if display.compositor:
+            os.kill(display.compositor.pid, signal.SIGSTOP)
+            try:
+                result["alone_median_ms"], _ = steps()
+            finally:
+                os.kill(display.compositor.pid, signal.SIGCONT)
         if kind == "xcb":
             program.stdin.write("drag\n")
             program.stdin.flush()
@@ -122,31 +144,35 @@ def main():
     parser.add_argument("--timeout", type=int, default=120)
     parser.add_argument("--layout", action="append", choices=[l[0] for l in LAYOUTS],
                         help="only these display layouts (repeatable; default all)")
-    parser.add_argument("--kind", action="append", choices=["xcb", "literal"],
-                        help="only these overlays (repeatable; default both)")
+    parser.add_argument("--kind", action="append", choices=["xcb", "literal", "gamma"],
+                        help="only these methods (repeatable; default all)")
     args = parser.parse_args()
 
     subprocess.run(["cmake", "--build", args.build, "-j2", "--target", "duskwell_bench",
-                    "xhelper"], check=True, stdout=subprocess.DEVNULL)
+                    "xhelper", "gammahelper"], check=True, stdout=subprocess.DEVNULL)
     bench = os.path.join(args.build, "bench", "duskwell_bench")
     xhelper = os.path.join(args.build, "tests", "e2e", "xhelper")
+    gammahelper = os.path.join(args.build, "tests", "e2e", "gammahelper")
 
     rows = []
     for name, size, monitors in LAYOUTS:
         if args.layout and name not in args.layout:
             continue
-        for kind, label in (("xcb", "X11 overlay"), ("literal", "full-size Qt window")):
+        for kind, label in (("xcb", "X11 overlay"), ("literal", "full-size Qt window"),
+                            ("gamma", "display gamma, no compositor")):
             if args.kind and kind not in args.kind:
                 continue
-            display = Session(bench, xhelper, size, monitors=monitors)
+            display = Session(bench, xhelper, size, monitors=monitors,
+                              compositor=kind != "gamma")
             try:
-                steps = args.steps if kind == "xcb" else args.literal_steps
-                rows.append((name, label, measure(bench, kind, steps, display, args.timeout)))
+                steps = args.literal_steps if kind == "literal" else args.steps
+                rows.append((name, label, measure(bench, kind, steps, display, args.timeout,
+                                                  gammahelper)))
             finally:
                 display.close()
             print("measured %s, %s" % (name, label), file=sys.stderr)
 
-    header = ("Displays", "Overlay", "Launch ms", "Step median ms", "Step p95 ms",
+    header = ("Displays", "Method", "Launch ms", "Step median ms", "Step p95 ms",
               "Step median ms, compositor stopped", "Drag of 100 values ms", "Program RSS MiB",
               "X server growth MiB")
     print("| " + " | ".join(header) + " |")
@@ -158,8 +184,10 @@ def main():
             continue
         drag = r.get("drag_ms")
         drag = "" if drag is None else "timed out" if drag < 0 else "%.0f" % drag
-        print("| %s | %s | %.0f | %.2f | %.2f | %.2f | %s | %.1f | %.1f |"
-              % (name, label, r["launch_ms"], r["median_ms"], r["p95_ms"], r["alone_median_ms"],
+        alone = r.get("alone_median_ms")
+        alone = "" if alone is None else "%.2f" % alone
+        print("| %s | %s | %.0f | %.2f | %.2f | %s | %s | %.1f | %.1f |"
+              % (name, label, r["launch_ms"], r["median_ms"], r["p95_ms"], alone,
                  drag, r["rss_mib"], r["xserver_mib"]))
     return 0
 

@@ -10,6 +10,7 @@
 namespace duskwell::platform {
 
 class Autostart;
+class DisplayGamma;
 class MenuPlacement;
 class OverlayWindow;
 class Screens;
@@ -25,6 +26,8 @@ public:
     virtual ~Native() = default;
     /// A new tint layer of the best kind this desktop offers, with no window yet.
     virtual std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) = 0;
+    /// Display gamma for where the layer cannot show; an inert one where the desktop has none.
+    virtual std::unique_ptr<DisplayGamma> makeGamma(Screens& screens) = 0;
     /// Where this desktop's users look for the menu bar and its Quit item.
     virtual MenuPlacement& menus() = 0;
     /// How this desktop starts programs at login; an inert one where it offers no such thing.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace duskwell::platform {
 
@@ -42,9 +43,11 @@ public:
     virtual void FillRect(const OverlayRect& rect) = 0;
     /// Puts what was drawn since the last flush on the screen.
     virtual void Flush() = 0;
-    /// Sets what to call, on the event loop, each time the shown layer meets a problem; an
-    /// implementation that cannot meet one never calls it.
-    virtual void onProblem(std::function<void(LayerProblem)> /*report*/) {}
+    /// Why the layer, once made, cannot reach the screen now; nothing when it can.
+    virtual std::optional<LayerProblem> problem() const { return std::nullopt; }
+    /// Sets what to call, on the event loop, each time problem() changes; an implementation that
+    /// cannot meet a problem never calls it.
+    virtual void onProblemChanged(std::function<void()> /*changed*/) {}
 };
 
 } // namespace duskwell::platform

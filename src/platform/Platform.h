@@ -10,6 +10,7 @@ class Autostart;
 class Browser;
 class Clock;
 class Dialogs;
+class DisplayGamma;
 class Keyboard;
 class MenuPlacement;
 class OverlayWindow;
@@ -22,6 +23,7 @@ class Screens;
 struct Platform {
     Screens& screens;
     std::function<std::unique_ptr<OverlayWindow>()> makeOverlay; // a new overlay, no window yet
+    std::function<std::unique_ptr<DisplayGamma>()> makeGamma;    // display gamma, not started
     Dialogs& dialogs;
     Keyboard& keyboard;
     Browser& browser;

@@ -4,31 +4,17 @@
 #include "platform/Dialogs.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Screens.h"
+#include "tint/TintOutput.h"
 #include "tint/geometry.h"
 #include "tint/tint.h"
 
-#include <utility>
-
 namespace duskwell {
-
-namespace {
-
-constexpr char kNoCompositor[] =
-    "Duskwell needs a compositing window manager to tint the screen. Start one (for example "
-    "xcompmgr or picom) and the tint will appear.";
-
-} // namespace
 
 void CreateWindow(Module1& module1, const platform::Platform& platform)
 {
-    module1.w = platform.makeOverlay();
-    // Said once a run: the layer comes back by itself when a compositing manager starts.
-    module1.w->onProblem(
-        [&dialogs = platform.dialogs, told = false](platform::LayerProblem) mutable {
-            if (std::exchange(told, true))
-                return;
-            dialogs.message(kNoCompositor);
-        });
+    // The layer where it can show, display gamma where it cannot.
+    module1.w = std::make_unique<TintOutput>(platform.makeOverlay(), platform.makeGamma(),
+                                             platform.dialogs);
 
     std::vector<DisplayMeasure> measures;
     for (const platform::Display& d : platform.screens.displays())

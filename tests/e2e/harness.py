@@ -43,7 +43,7 @@ class Session:
     """An Xvfb display of its own, optionally composited, with a desktop of a known colour."""
 
     def __init__(self, duskwell, xhelper, size="1280x800", compositor=True, monitors=None,
-                 desktop=BACKGROUND):
+                 desktop=BACKGROUND, xvfb_args=()):
         self.duskwell = duskwell
         self.xhelper = xhelper
         self.processes = []
@@ -51,8 +51,10 @@ class Session:
         self.app = None
         read_end, write_end = os.pipe()
         self.compositor = None
+        # -noreset: besides sparing a restart between clients, this Xvfb's gamma ramps read back
+        # as freed memory once the server has reset.
         self.xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24",
-                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
+                    "-nolisten", "tcp", "-noreset", *xvfb_args], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as displayfd:
             number = displayfd.readline().strip()

@@ -55,7 +55,7 @@ def no_compositor(session):
     session.start_duskwell()
     panel_switch(session)  # the program is up and its panel shows
     time.sleep(1)
-    # Corners: the message box about the missing compositor opens in the middle.
+    # The layer never shows opaque; the tint goes to the gamma ramps instead (gamma_e2e.py).
     corners = [(5, 5), (1275, 5), (5, 795), (1275, 795)]
     for _ in range(10):
         seen = session.pixels(corners)
@@ -64,10 +64,6 @@ def no_compositor(session):
         time.sleep(0.1)
     if session.app.poll() is not None:
         raise Failure("duskwell ended without a compositor (log: %s)" % session.log())
-    # The user is told why nothing is tinted: a second window of the program, the message box.
-    shown = [w for w in session.windows("Duskwell") if session.viewable(w[0]) and w[3] > 1]
-    if len(shown) < 2:
-        raise Failure("no message about the missing compositor: %s" % shown)
     # The tint follows the compositor: it appears as soon as one starts, and goes when it stops,
     # rather than turning opaque.
     compositor = session.start_compositor()

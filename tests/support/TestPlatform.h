@@ -1,5 +1,5 @@
-// Scripted screens, dialogs, keyboard, browser and printing, a recording overlay and a fixed
-// clock, bundled as a platform.
+// Scripted screens, dialogs, keyboard, browser and printing, a recording overlay and display
+// gamma, and a fixed clock, bundled as a platform.
 #pragma once
 
 #include "platform/Autostart.h"
@@ -10,6 +10,7 @@
 #include "platform/Screens.h"
 #include "platform/qt/WindowMenuPlacement.h"
 #include "support/PrintDoubles.h"
+#include "support/RecordingGamma.h"
 #include "support/RecordingOverlay.h"
 
 #include <deque>
@@ -98,6 +99,7 @@ struct TestPlatform {
     FakeKeyboard keyboard;
     RecordingBrowser browser;
     OverlayLog overlay;
+    GammaLog gamma; // not usable unless a test says so: the layer alone tints
     ScriptedPrinting printing;
     FixedClock clock;
     FakeAutostart autostart;
@@ -106,10 +108,15 @@ struct TestPlatform {
 
     platform::Platform platform()
     {
-        return {screens,  [this] { return std::make_unique<RecordingOverlay>(overlay); },
-                dialogs,  keyboard,
-                browser,  printing,
-                clock,    menus,
+        return {screens,
+                [this] { return std::make_unique<RecordingOverlay>(overlay); },
+                [this] { return std::make_unique<RecordingGamma>(gamma); },
+                dialogs,
+                keyboard,
+                browser,
+                printing,
+                clock,
+                menus,
                 autostart};
     }
 };

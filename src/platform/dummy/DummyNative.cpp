@@ -2,6 +2,7 @@
 #include "platform/Native.h"
 
 #include "platform/dummy/NoAutostart.h"
+#include "platform/dummy/InertGamma.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 
@@ -14,6 +15,10 @@ public:
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         return std::make_unique<WidgetOverlay>(screens);
+    }
+    std::unique_ptr<DisplayGamma> makeGamma(Screens&) override
+    {
+        return std::make_unique<InertGamma>();
     }
     MenuPlacement& menus() override { return m_menus; }
     Autostart& autostart() override { return m_autostart; }

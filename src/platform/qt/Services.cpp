@@ -1,6 +1,7 @@
 // Builds the real services: Qt's portable ones, and what the system's own folder adds.
 #include "platform/Services.h"
 
+#include "platform/DisplayGamma.h"
 #include "platform/Native.h"
 #include "platform/OverlayWindow.h"
 #include "platform/qt/QtBrowser.h"
@@ -31,6 +32,7 @@ Platform Services::platform()
     Parts& p = *m_parts;
     return {p.screens,
             [&p] { return p.native->makeOverlay(p.screens); },
+            [&p] { return p.native->makeGamma(p.screens); },
             p.dialogs,
             p.keyboard,
             p.browser,

@@ -1,10 +1,12 @@
-// The X11 desktop's additions: the tint layer as X windows, the display check, quit signals and
-// the freedesktop.org autostart folder.
+// The X11 desktop's additions: the tint layer as X windows, display gamma, the display check,
+// quit signals and the freedesktop.org autostart folder.
 #include "platform/Native.h"
 
+#include "platform/dummy/InertGamma.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
+#include "platform/x11/X11Gamma.h"
 #include "platform/x11/XcbOverlay.h"
 #include "platform/xdg/XdgAutostart.h"
 
@@ -27,6 +29,13 @@ public:
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<XcbOverlay>(screens);
         return std::make_unique<WidgetOverlay>(screens);
+    }
+    std::unique_ptr<DisplayGamma> makeGamma(Screens& screens) override
+    {
+        // RandR speaks to an X server; a Wayland compositor keeps the ramps to itself.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            return std::make_unique<X11Gamma>(screens);
+        return std::make_unique<InertGamma>();
     }
     MenuPlacement& menus() override { return m_menus; }
     Autostart& autostart() override { return m_autostart; }

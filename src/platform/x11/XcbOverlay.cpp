@@ -3,6 +3,7 @@
 
 #include "core/Rect.h"
 #include "platform/Screens.h"
+#include "platform/x11/deviceParts.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -37,19 +38,6 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 std::uint32_t channel(double value)
 {
     return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
-}
-
-// Qt keeps a screen's top-left in device pixels and scales only its size, so a point on a
-// scaled screen maps to device pixels around that corner.
-Rect toDevicePixels(const Rect& part, const Display& display)
-{
-    const double ratio = display.devicePixelRatio;
-    const QPoint origin(display.left, display.top);
-    auto scale = [ratio](int logical) {
-        return static_cast<int>(std::lround(static_cast<double>(logical) * ratio));
-    };
-    return {origin.x() + scale(part.left - origin.x()), origin.y() + scale(part.top - origin.y()),
-            scale(part.width), scale(part.height)};
 }
 
 bool contains(const Rect& outer, const Rect& inner)
@@ -147,19 +135,14 @@ int XcbOverlay::Create(int left, int top, int width, int height)
     m_colormap = xcb_generate_id(m_connection);
     xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, m_colormap, m_root, visual);
 
-    std::vector<std::pair<Rect, Display>> parts;
-    for (const Display& display : m_screens.displays()) {
-        for (const Rect& part :
-             visibleParts({left, top, width, height},
-                          {{display.left, display.top, display.width, display.height}}))
-            parts.emplace_back(toDevicePixels(part, display), display);
-    }
+    const std::vector<Rect> parts =
+        devicePixelParts({left, top, width, height}, m_screens.displays());
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Rect& part = parts[i].first;
+        const Rect& part = parts[i];
         // A display that mirrors another would otherwise get the tint twice, one over the other.
         const bool duplicate =
             std::any_of(parts.begin(), parts.begin() + static_cast<long>(i),
-                        [&](const auto& earlier) { return contains(earlier.first, part); });
+                        [&](const Rect& earlier) { return contains(earlier, part); });
         if (duplicate || part.width > 0xffff || part.height > 0xffff)
             continue;
         xcb_create_window_value_list_t values{};
@@ -265,7 +248,7 @@ void XcbOverlay::Show()
     m_wanted = true;
     // Without XFixes there is no news of the compositor: ask each time instead.
     if (!m_windows.empty() && m_xfixesEvent < 0)
-        m_compositor = compositorRuns();
+        compositorChanged(compositorRuns());
     applyMapping();
 }
 
@@ -277,8 +260,18 @@ void XcbOverlay::Hide()
 
 void XcbOverlay::compositorChanged(bool runs)
 {
+    if (runs == m_compositor)
+        return;
     m_compositor = runs;
     applyMapping();
+    reportProblemChanged();
+}
+
+std::optional<LayerProblem> XcbOverlay::problem() const
+{
+    if (m_windows.empty() || m_compositor)
+        return std::nullopt;
+    return LayerProblem::NoCompositor;
 }
 
 void XcbOverlay::applyMapping()
@@ -286,8 +279,6 @@ void XcbOverlay::applyMapping()
     if (m_windows.empty())
         return;
     const bool map = m_wanted && m_compositor;
-    if (m_wanted && !m_compositor)
-        reportNoCompositor();
     if (map == m_mapped)
         return;
     for (xcb_window_t window : m_windows) {
@@ -300,13 +291,13 @@ void XcbOverlay::applyMapping()
     xcb_flush(m_connection);
 }
 
-void XcbOverlay::reportNoCompositor()
+void XcbOverlay::reportProblemChanged()
 {
     // Posted: the news may come from inside Qt's event processing, where whoever listens may
     // want to start a nested modal loop.
     QTimer::singleShot(0, &m_postTarget, [this] {
-        if (m_onProblem)
-            m_onProblem(LayerProblem::NoCompositor);
+        if (m_onProblemChanged)
+            m_onProblemChanged();
     });
 }
 

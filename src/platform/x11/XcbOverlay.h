@@ -20,7 +20,8 @@ class Screens;
 // One override-redirect ARGB window per display the overlay covers. Each window's background
 // pixel is the premultiplied tint, so a drawing is a couple of X requests and no client-side
 // image exists, however large the overlay. The windows stay on top of every other top-level
-// window, and stay unmapped while no compositing manager runs (X would show them opaque).
+// window, and stay unmapped while no compositing manager runs (X would show them opaque); that is
+// reported as the layer's problem, and so is its end.
 class XcbOverlay : public UniformOverlay, private QAbstractNativeEventFilter {
 public:
     // screens must outlive the overlay.
@@ -33,9 +34,10 @@ public:
     void Show() override;
     void Hide() override;
     void Flush() override;
-    void onProblem(std::function<void(LayerProblem)> report) override
+    std::optional<LayerProblem> problem() const override;
+    void onProblemChanged(std::function<void()> changed) override
     {
-        m_onProblem = std::move(report);
+        m_onProblemChanged = std::move(changed);
     }
 
 private:
@@ -50,13 +52,13 @@ private:
     bool isOurs(xcb_window_t window) const;
     void raiseAll();
     void applyMapping();
-    void reportNoCompositor();
+    void reportProblemChanged();
     bool redrawInFlight();
     void sendRedraw();
     void sendPending();
 
     Screens& m_screens;
-    std::function<void(LayerProblem)> m_onProblem;
+    std::function<void()> m_onProblemChanged;
     QObject m_postTarget; // posted calls die with the overlay
     xcb_connection_t* m_connection = nullptr;
     int m_screenNumber = 0;

@@ -1,0 +1,21 @@
+// Display gamma: tinting the screen through the displays' colour ramps instead of a layer.
+#pragma once
+
+namespace duskwell::platform {
+
+// Works where a translucent layer cannot show (X11 without a compositing manager). The ramps
+// found at start come back on restore() and when the object is destroyed.
+class DisplayGamma {
+public:
+    virtual ~DisplayGamma() = default;
+    /// Saves the ramps of the displays showing the area (global pixels, as the overlay's bounds),
+    /// after undoing what a killed run left on them; true when one of them takes a ramp.
+    virtual bool start(int left, int top, int width, int height) = 0;
+    /// Makes those displays show what a layer of this straight colour at this alpha (each 0 to 1)
+    /// would show over the picture.
+    virtual void apply(double red, double green, double blue, double alpha) = 0;
+    /// Puts back the ramps found at start; harmless when none of ours are set.
+    virtual void restore() = 0;
+};
+
+} // namespace duskwell::platform

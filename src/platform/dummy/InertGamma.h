@@ -1,0 +1,15 @@
+// Display gamma where the platform has none: nothing to save, set or restore.
+#pragma once
+
+#include "platform/DisplayGamma.h"
+
+namespace duskwell::platform {
+
+class InertGamma : public DisplayGamma {
+public:
+    bool start(int, int, int, int) override { return false; }
+    void apply(double, double, double, double) override {}
+    void restore() override {}
+};
+
+} // namespace duskwell::platform

@@ -1,0 +1,38 @@
+// Display gamma ramps that tint the screen the way the translucent layer does.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace duskwell::platform {
+
+// One CRTC's ramps: entry i is the output level, 0 to 65535, for input level i of size() - 1.
+// The three channels have the same size on every CRTC that RandR reports.
+struct GammaRamps {
+    std::vector<std::uint16_t> red, green, blue;
+    std::size_t size() const { return red.size(); }
+    friend bool operator==(const GammaRamps&, const GammaRamps&) = default;
+};
+
+// The tint as the layer draws it: straight (not premultiplied) colour and opacity, each 0 to 1.
+struct RampTint {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+// A channel ramp that reads all zeros has never been set (Xvfb reports that until a client sets
+// one) and stands for the identity: no screen shows a ramp that maps everything to black.
+bool isUnsetRamp(std::span<const std::uint16_t> ramp);
+
+// The ramp that shows what `found` would show of the picture with the tint laid over it: input
+// level x (0 to 1) goes through found((1 - alpha) x + alpha t). So a calibration or another
+// tool's ramp stays the last step before the display, exactly as under the layer. Between two
+// entries the found ramp is read linearly; an unset one is the identity. Tint and alpha are
+// clamped to 0..1; alpha 0 gives back the found ramp entry for entry (an unset one as identity).
+std::vector<std::uint16_t> composeRamp(std::span<const std::uint16_t> found, double tint,
+                                       double alpha);
+
+// composeRamp for each channel with the tint's component of that channel.
+GammaRamps composeRamps(const GammaRamps& found, const RampTint& tint);
+
+} // namespace duskwell::platform

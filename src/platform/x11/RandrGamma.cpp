@@ -1,0 +1,255 @@
+// Display gamma over RandR: the tint applied through the CRTCs' ramps when no layer can show.
+#include "platform/x11/RandrGamma.h"
+
+#include "platform/gammaRecord.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace duskwell::platform {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// Far above any real record (a few CRTCs of at most 4096 entries); a larger file is not ours.
+constexpr std::uintmax_t kMaxRecordBytes = 16u << 20;
+
+bool overlaps(const Rect& a, const Rect& b)
+{
+    auto end = [](int start, int length) { return std::int64_t{start} + length; };
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 &&
+           a.left < end(b.left, b.width) && b.left < end(a.left, a.width) &&
+           a.top < end(b.top, b.height) && b.top < end(a.top, a.height);
+}
+
+std::optional<std::string> readSmallFile(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxRecordBytes)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    return text;
+}
+
+// Through a temporary file, so a crash mid-write leaves the previous record or none, never half.
+bool writeFileAtomically(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+} // namespace
+
+RandrGamma::RandrGamma(xcb_connection_t* connection, xcb_window_t root, std::string recordPath)
+    : m_connection(connection), m_root(root), m_recordPath(std::move(recordPath))
+{
+}
+
+RandrGamma::~RandrGamma()
+{
+    restore();
+}
+
+std::vector<xcb_randr_crtc_t> RandrGamma::listCrtcs() const
+{
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
+    if (!randr || !randr->present)
+        return {};
+    // The server answers 1.2 requests only to a client that said it knows them.
+    Reply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
+        m_connection, xcb_randr_query_version(m_connection, 1, 3), nullptr));
+    if (!version || version->major_version < 1 ||
+        (version->major_version == 1 && version->minor_version < 2))
+        return {};
+
+    // The current resources come without probing the outputs, which can take a noticeable time.
+    if (version->major_version > 1 || version->minor_version >= 3) {
+        Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+            xcb_randr_get_screen_resources_current_reply(
+                m_connection, xcb_randr_get_screen_resources_current(m_connection, m_root),
+                nullptr));
+        if (!resources)
+            return {};
+        const xcb_randr_crtc_t* crtcs =
+            xcb_randr_get_screen_resources_current_crtcs(resources.get());
+        return {crtcs,
+                crtcs + xcb_randr_get_screen_resources_current_crtcs_length(resources.get())};
+    }
+    Reply<xcb_randr_get_screen_resources_reply_t> resources(xcb_randr_get_screen_resources_reply(
+        m_connection, xcb_randr_get_screen_resources(m_connection, m_root), nullptr));
+    if (!resources)
+        return {};
+    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_crtcs(resources.get());
+    return {crtcs, crtcs + xcb_randr_get_screen_resources_crtcs_length(resources.get())};
+}
+
+bool RandrGamma::readRamps(xcb_randr_crtc_t crtc, std::size_t size, GammaRamps& ramps) const
+{
+    Reply<xcb_randr_get_crtc_gamma_reply_t> reply(xcb_randr_get_crtc_gamma_reply(
+        m_connection, xcb_randr_get_crtc_gamma(m_connection, crtc), nullptr));
+    if (!reply || reply->size != size)
+        return false;
+    auto copy = [size](const std::uint16_t* values, int length) {
+        return length == static_cast<int>(size) ? std::vector<std::uint16_t>(values, values + size)
+                                                : std::vector<std::uint16_t>{};
+    };
+    ramps.red = copy(xcb_randr_get_crtc_gamma_red(reply.get()),
+                     xcb_randr_get_crtc_gamma_red_length(reply.get()));
+    ramps.green = copy(xcb_randr_get_crtc_gamma_green(reply.get()),
+                       xcb_randr_get_crtc_gamma_green_length(reply.get()));
+    ramps.blue = copy(xcb_randr_get_crtc_gamma_blue(reply.get()),
+                      xcb_randr_get_crtc_gamma_blue_length(reply.get()));
+    return ramps.red.size() == size && ramps.green.size() == size && ramps.blue.size() == size;
+}
+
+xcb_void_cookie_t RandrGamma::sendRamps(xcb_randr_crtc_t crtc, const GammaRamps& ramps) const
+{
+    return xcb_randr_set_crtc_gamma_checked(
+        m_connection, crtc, static_cast<std::uint16_t>(ramps.size()), ramps.red.data(),
+        ramps.green.data(), ramps.blue.data());
+}
+
+void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
+{
+    const auto text = readSmallFile(m_recordPath);
+    if (!text)
+        return;
+    if (const auto record = readGammaRecord(*text)) {
+        for (const CrtcRecord& entry : record->crtcs) {
+            if (std::find(crtcs.begin(), crtcs.end(), entry.crtc) == crtcs.end())
+                continue;
+            // Only where our ramps are still on: anything else was set since, by someone else.
+            GammaRamps now;
+            if (!readRamps(entry.crtc, entry.set.size(), now) || now != entry.set)
+                continue;
+            Reply<xcb_generic_error_t> error(
+                xcb_request_check(m_connection, sendRamps(entry.crtc, entry.found)));
+        }
+    }
+    // Acted on or not to be trusted: either way it describes no ramps of ours any more.
+    removeRecord();
+}
+
+bool RandrGamma::start(const std::vector<Rect>& areas)
+{
+    restore();
+    m_crtcs.clear();
+    const std::vector<xcb_randr_crtc_t> crtcs = listCrtcs();
+    if (crtcs.empty())
+        return false;
+    if (!m_recordPath.empty())
+        recover(crtcs);
+
+    for (xcb_randr_crtc_t id : crtcs) {
+        Reply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
+            m_connection, xcb_randr_get_crtc_info(m_connection, id, XCB_CURRENT_TIME), nullptr));
+        if (!info || info->mode == XCB_NONE)
+            continue; // off: it shows nothing
+        const Rect shown{info->x, info->y, info->width, info->height};
+        if (std::none_of(areas.begin(), areas.end(),
+                         [&](const Rect& area) { return overlaps(shown, area); }))
+            continue;
+        Reply<xcb_randr_get_crtc_gamma_size_reply_t> gammaSize(xcb_randr_get_crtc_gamma_size_reply(
+            m_connection, xcb_randr_get_crtc_gamma_size(m_connection, id), nullptr));
+        // Size 0: the driver has no gamma for this CRTC.
+        if (!gammaSize || gammaSize->size == 0)
+            continue;
+        Crtc crtc;
+        crtc.id = id;
+        if (readRamps(id, gammaSize->size, crtc.found))
+            m_crtcs.push_back(std::move(crtc));
+    }
+    return usable();
+}
+
+bool RandrGamma::applied() const
+{
+    return std::any_of(m_crtcs.begin(), m_crtcs.end(), [](const Crtc& c) { return c.ours; });
+}
+
+void RandrGamma::apply(const RampTint& tint)
+{
+    std::vector<const Crtc*> changed;
+    for (Crtc& crtc : m_crtcs) {
+        GammaRamps ramps = composeRamps(crtc.found, tint);
+        if (crtc.ours && ramps == crtc.set)
+            continue; // a redraw with the same tint: nothing to send or record
+        crtc.set = std::move(ramps);
+        crtc.ours = true;
+        changed.push_back(&crtc);
+    }
+    if (changed.empty())
+        return;
+
+    // Recorded before they are sent, so our ramps are never on a CRTC without a record.
+    saveRecord();
+    for (const Crtc* crtc : changed) {
+        // Checked and discarded: a refused ramp is nothing Qt's error log needs to hear about.
+        const xcb_void_cookie_t cookie = sendRamps(crtc->id, crtc->set);
+        xcb_discard_reply(m_connection, cookie.sequence);
+    }
+    xcb_flush(m_connection);
+}
+
+void RandrGamma::restore()
+{
+    std::vector<xcb_void_cookie_t> cookies;
+    for (Crtc& crtc : m_crtcs) {
+        if (!crtc.ours)
+            continue;
+        cookies.push_back(sendRamps(crtc.id, crtc.found));
+        crtc.ours = false;
+    }
+    if (cookies.empty())
+        return;
+    // Each check is a round trip: once it returns, the server has the found ramps back.
+    for (const xcb_void_cookie_t& cookie : cookies)
+        Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
+    removeRecord();
+}
+
+void RandrGamma::saveRecord() const
+{
+    if (m_recordPath.empty())
+        return;
+    GammaRecord record;
+    for (const Crtc& crtc : m_crtcs) {
+        if (crtc.ours)
+            record.crtcs.push_back({crtc.id, crtc.found, crtc.set});
+    }
+    writeFileAtomically(m_recordPath, writeGammaRecord(record));
+}
+
+void RandrGamma::removeRecord() const
+{
+    if (m_recordPath.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(m_recordPath, ignored);
+}
+
+} // namespace duskwell::platform

@@ -1,0 +1,62 @@
+// Display gamma over RandR: the tint applied through the CRTCs' ramps when no layer can show.
+#pragma once
+
+#include "core/Rect.h"
+#include "platform/gammaRamp.h"
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <string>
+#include <vector>
+
+namespace duskwell::platform {
+
+// Keeps the ramps every CRTC had when it started, tints the CRTCs that show the covered area by
+// composing over those, and puts them back. While ours are on a CRTC, a record of both sits in a
+// file, so the next run can undo a run that was killed before it could restore them.
+class RandrGamma {
+public:
+    // connection must outlive this; root is the screen's root window. recordPath is the crash
+    // record's file, empty for none.
+    RandrGamma(xcb_connection_t* connection, xcb_window_t root, std::string recordPath);
+    // Puts the found ramps back.
+    ~RandrGamma();
+    RandrGamma(const RandrGamma&) = delete;
+    RandrGamma& operator=(const RandrGamma&) = delete;
+
+    // Undoes what a crashed run left on the CRTCs, then saves the ramps of every CRTC that shows
+    // part of the areas (screen pixels). False when none does and takes a ramp (no RandR 1.2,
+    // gamma size 0, all off or elsewhere): the object then does nothing.
+    bool start(const std::vector<Rect>& areas);
+    bool usable() const { return !m_crtcs.empty(); }
+    // Sets on each of those CRTCs its found ramp composed with the tint.
+    void apply(const RampTint& tint);
+    // Puts the found ramps back where ours are set, and removes the record; waits for the server
+    // so the ramps are back even if the program ends right after.
+    void restore();
+    // Whether any CRTC shows our ramps.
+    bool applied() const;
+
+private:
+    struct Crtc {
+        xcb_randr_crtc_t id = 0;
+        GammaRamps found; // what it had at start, written back as read, even all zeros
+        GammaRamps set;   // what we put on it, when ours is true
+        bool ours = false;
+    };
+
+    std::vector<xcb_randr_crtc_t> listCrtcs() const;
+    bool readRamps(xcb_randr_crtc_t crtc, std::size_t size, GammaRamps& ramps) const;
+    xcb_void_cookie_t sendRamps(xcb_randr_crtc_t crtc, const GammaRamps& ramps) const;
+    void recover(const std::vector<xcb_randr_crtc_t>& crtcs) const;
+    void saveRecord() const;
+    void removeRecord() const;
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    std::string m_recordPath;
+    std::vector<Crtc> m_crtcs; // those that show the areas and have a gamma ramp
+};
+
+} // namespace duskwell::platform

@@ -1,0 +1,28 @@
+// Display gamma on Qt's X11 connection, through RandR.
+#pragma once
+
+#include "platform/DisplayGamma.h"
+#include "platform/x11/RandrGamma.h"
+
+#include <memory>
+
+namespace duskwell::platform {
+
+class Screens;
+
+// Tints the CRTCs under the overlay's bounds; its crash record lives in the runtime folder, one
+// file per X screen.
+class X11Gamma : public DisplayGamma {
+public:
+    // screens must outlive this object.
+    explicit X11Gamma(Screens& screens) : m_screens(screens) {}
+    bool start(int left, int top, int width, int height) override;
+    void apply(double red, double green, double blue, double alpha) override;
+    void restore() override;
+
+private:
+    Screens& m_screens;
+    std::unique_ptr<RandrGamma> m_gamma; // made by start(); restores when destroyed
+};
+
+} // namespace duskwell::platform

@@ -1,0 +1,116 @@
+// Which way the tint reaches the screen: the translucent layer, or display gamma where the layer
+// cannot show.
+#include "tint/TintOutput.h"
+
+#include "platform/Dialogs.h"
+
+#include <QTimer>
+
+namespace duskwell {
+
+namespace {
+
+constexpr char kNeitherWorks[] =
+    "Duskwell cannot tint this screen: no compositing manager is running, and the display does "
+    "not let Duskwell adjust its colours. Start a compositing manager (for example picom or "
+    "xcompmgr) and the tint will appear.";
+
+} // namespace
+
+TintOutput::TintOutput(std::unique_ptr<platform::OverlayWindow> layer,
+                       std::unique_ptr<platform::DisplayGamma> gamma, platform::Dialogs& dialogs)
+    : m_layer(std::move(layer)), m_gamma(std::move(gamma)), m_dialogs(dialogs)
+{
+    m_layer->onProblemChanged([this] { settle(); });
+}
+
+TintOutput::~TintOutput()
+{
+    m_layer->onProblemChanged({});
+    if (m_gammaOn)
+        m_gamma->restore();
+}
+
+int TintOutput::Create(int left, int top, int width, int height)
+{
+    const int result = m_layer->Create(left, top, width, height);
+    m_layerMade = result == 0;
+    m_gammaUsable = m_gamma->start(left, top, width, height);
+    if (m_layerMade) {
+        m_width = m_layer->Width();
+        m_height = m_layer->Height();
+    } else if (m_gammaUsable) {
+        m_width = width;
+        m_height = height;
+    }
+    m_colour.resize(m_width, m_height);
+    return m_layerMade || m_gammaUsable ? 0 : result;
+}
+
+void TintOutput::Show()
+{
+    m_wanted = true;
+    m_layer->Show();
+    settle();
+}
+
+void TintOutput::Hide()
+{
+    m_wanted = false;
+    m_layer->Hide();
+    settle();
+}
+
+void TintOutput::ClearRect(const platform::OverlayRect& rect)
+{
+    m_layer->ClearRect(rect);
+    m_colour.clearRect(rect);
+}
+
+void TintOutput::SetRGBFillColor(double red, double green, double blue, double alpha)
+{
+    m_layer->SetRGBFillColor(red, green, blue, alpha);
+    m_colour.setFillColor(red, green, blue, alpha);
+}
+
+void TintOutput::FillRect(const platform::OverlayRect& rect)
+{
+    m_layer->FillRect(rect);
+    m_colour.fillRect(rect);
+}
+
+void TintOutput::Flush()
+{
+    // The layer keeps its picture current even while it cannot show, ready for a compositor.
+    m_layer->Flush();
+    settle();
+}
+
+void TintOutput::settle()
+{
+    const bool layerShows = m_layerMade && !m_layer->problem();
+    if (m_wanted && !layerShows && m_gammaUsable) {
+        const Rgba c = m_colour.colour();
+        m_gamma->apply(c.red, c.green, c.blue, c.alpha);
+        m_gammaOn = true;
+    } else if (m_gammaOn) {
+        m_gamma->restore();
+        m_gammaOn = false;
+    }
+    // A layer that was never made has had its own message, or none where the overlay is
+    // deliberately left out (three or more displays).
+    if (m_wanted && m_layerMade && !layerShows && !m_gammaUsable)
+        tellNeitherWorks();
+}
+
+void TintOutput::tellNeitherWorks()
+{
+    if (m_told)
+        return;
+    m_told = true;
+    // Posted: the news may come from inside Qt's event processing, or from the panel's opening,
+    // where a modal dialog must not start.
+    QTimer::singleShot(0, &m_postTarget, [this] { m_dialogs.message(kNeitherWorks); });
+}
+
+} // namespace duskwell

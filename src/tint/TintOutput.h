@@ -1,0 +1,61 @@
+// Which way the tint reaches the screen: the translucent layer, or display gamma where the layer
+// cannot show.
+#pragma once
+
+#include "platform/DisplayGamma.h"
+#include "platform/OverlayWindow.h"
+#include "platform/uniformLayer.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace duskwell {
+
+namespace platform {
+class Dialogs;
+}
+
+// The overlay the program draws on. Every drawing goes to the layer; while the tint is shown and
+// the layer cannot reach the screen (X11 without a compositing manager), the same colour goes to
+// the displays' gamma ramps instead, and comes off them as soon as the layer can show again, the
+// tint is hidden, or this object goes. Only when neither way works is the user told, once.
+class TintOutput : public platform::OverlayWindow {
+public:
+    // dialogs must outlive this object.
+    TintOutput(std::unique_ptr<platform::OverlayWindow> layer,
+               std::unique_ptr<platform::DisplayGamma> gamma, platform::Dialogs& dialogs);
+    ~TintOutput() override;
+    TintOutput(const TintOutput&) = delete;
+    TintOutput& operator=(const TintOutput&) = delete;
+
+    // Makes the layer's window and saves the ramps gamma would tint; 0 when either can show the
+    // tint, else the layer's failure.
+    int Create(int left, int top, int width, int height) override;
+    void Show() override;
+    void Hide() override;
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    void ClearRect(const platform::OverlayRect& rect) override;
+    void SetRGBFillColor(double red, double green, double blue, double alpha) override;
+    void FillRect(const platform::OverlayRect& rect) override;
+    void Flush() override;
+
+private:
+    void settle();
+    void tellNeitherWorks();
+
+    std::unique_ptr<platform::OverlayWindow> m_layer;
+    std::unique_ptr<platform::DisplayGamma> m_gamma;
+    platform::Dialogs& m_dialogs;
+    QObject m_postTarget;  // the posted message dies with this object
+    UniformLayer m_colour; // what the layer shows, for the ramps
+    int m_width = 0, m_height = 0;
+    bool m_layerMade = false;
+    bool m_gammaUsable = false;
+    bool m_wanted = false;  // the panel asked for the tint to be shown
+    bool m_gammaOn = false; // our ramps are on the displays
+    bool m_told = false;
+};
+
+} // namespace duskwell

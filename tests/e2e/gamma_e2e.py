@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Runs the real duskwell on an Xvfb display without a compositing manager, where it tints through
+the CRTC's gamma ramps, and reads the ramps back through RandR.
+
+Usage: gamma_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER WMCLOSE, CASE one of: applied, controls,
+calibrated, killed, compositor, neither. Exits 0 on success; prints what it saw otherwise.
+"""
+import math
+import os
+import signal
+import subprocess
+import sys
+import time
+from fractions import Fraction
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (run_case, BACKGROUND, Failure, Session, panel_switch, tinted,  # noqa: E402
+                     wait_for)
+
+GRAY, BLUE = (127, 127, 127), (0, 0, 127)
+DEFAULT_DARKNESS = 85
+RECORD_PREFIX = "duskwell-gamma-"
+
+
+def compose(found, tint, darkness):
+    """The ramp that shows what found shows under a layer of tint (0..255) at darkness / 255,
+    worked out in exact fractions: entry i becomes found((1 - a) i + a t (n - 1)), the found ramp
+    read linearly between entries, an all-zero one as the identity; rounded half up."""
+    n = len(found)
+    a, t = Fraction(darkness, 255), Fraction(tint, 255)
+    unset = not any(found)
+    out = []
+    for i in range(n):
+        position = (1 - a) * i + a * t * (n - 1)
+        if unset:
+            value = position * 65535 / (n - 1)
+        else:
+            below = min(math.floor(position), n - 2)
+            value = found[below] + (position - below) * (found[below + 1] - found[below])
+        out.append(min(65535, max(0, math.floor(value + Fraction(1, 2)))))
+    return out
+
+
+class Gamma:
+    """The display's CRTC ramps through the gammahelper tool."""
+
+    def __init__(self, session, tool):
+        self.session, self.tool = session, tool
+
+    def text(self):
+        """gammahelper's whole output: what byte-identical ramps are compared by."""
+        return self.session.run([self.tool, "get"])
+
+    def ramps(self):
+        """The first CRTC with gamma: (id, [red, green, blue]); Xvfb has exactly one."""
+        lines = self.text().splitlines()
+        if len(lines) < 4:
+            raise Failure("no CRTC with a gamma ramp: %r" % lines)
+        return lines[0].split()[1], [[int(v) for v in line.split()] for line in lines[1:4]]
+
+    def set(self, ramps):
+        crtc, _ = self.ramps()
+        text = "".join(" ".join(str(v) for v in ramp) + "\n" for ramp in ramps)
+        subprocess.run([self.tool, "set", crtc], input=text, text=True, env=self.session.env,
+                       check=True, timeout=20)
+
+    def wait(self, what, expected, seconds=15):
+        """Waits until the ramps read back equal expected ([red, green, blue])."""
+        end = time.monotonic() + seconds
+        while True:
+            seen = self.ramps()[1]
+            if seen == expected:
+                return
+            if time.monotonic() > end:
+                wrong = [(c, i, s, e) for c in range(3) for i, (s, e) in
+                         enumerate(zip(seen[c], expected[c])) if s != e]
+                raise Failure("%s: %d entries differ, first (channel, index, seen, expected) %s"
+                              " (log: %s)" % (what, len(wrong), wrong[:3], self.session.log()))
+            time.sleep(0.1)
+
+    def wait_text(self, what, expected, seconds=15):
+        end = time.monotonic() + seconds
+        while self.text() != expected:
+            if time.monotonic() > end:
+                raise Failure("%s: the ramps are not byte-identical to %s (log: %s)"
+                              % (what, "the ones found", self.session.log()))
+            time.sleep(0.1)
+
+
+def composed(found, tint=GRAY, darkness=DEFAULT_DARKNESS):
+    return [compose(channel, t, darkness) for channel, t in zip(found, tint)]
+
+
+def shown(session, name):
+    return [w for w in session.windows(name) if session.viewable(w[0])]
+
+
+def panel_window(session):
+    """The control panel's window id, once it is on the screen, with the keyboard focus."""
+    panel_switch(session)
+    panels = [w for w in shown(session, "Duskwell") if w[3] >= 300 and w[4] >= 115]
+    if len(panels) != 1:
+        raise Failure("expected one control panel and no message, saw %s" % panels)
+    return panels[0][0]
+
+
+def focus(session, wid):
+    # No window manager hands out the focus: give it to the panel as a click on it would.
+    session.run(["xdotool", "windowfocus", "--sync", wid])
+    time.sleep(0.3)
+
+
+def no_message(session):
+    windows = [w for w in shown(session, "Duskwell") if w[3] > 1]
+    if len(windows) != 1:
+        raise Failure("expected the control panel alone, saw %s" % windows)
+
+
+def wait_exit(session):
+    try:
+        code = session.app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("duskwell did not end (log: %s)" % session.log())
+    if code != 0:
+        raise Failure("duskwell ended with %s (log: %s)" % (code, session.log()))
+
+
+def records(session):
+    return [name for name in os.listdir(session.dir) if name.startswith(RECORD_PREFIX)]
+
+
+def applied(session, gamma, wmclose):
+    before = gamma.text()
+    found = gamma.ramps()[1]
+    session.start_duskwell()
+    gamma.wait("after launch", composed(found))
+    wid = panel_window(session)
+    time.sleep(0.5)  # a message would be posted right after the panel opens
+    no_message(session)
+    if len(records(session)) != 1:
+        raise Failure("no record of the ramps in the runtime folder: %s" % os.listdir(session.dir))
+    session.run([wmclose, wid])
+    wait_exit(session)
+    gamma.wait_text("after the close box", before)
+    if records(session):
+        raise Failure("the record outlived the run: %s" % records(session))
+
+
+def controls(session, gamma, _wmclose):
+    before = gamma.text()
+    found = gamma.ramps()[1]
+    session.start_duskwell()
+    gamma.wait("after launch", composed(found))
+    x, y = panel_switch(session)
+    session.run(["xdotool", "mousemove", str(x), str(y)])
+    time.sleep(0.3)
+    session.run(["xdotool", "click", "1"])
+    gamma.wait_text("switched off", before)
+    session.run(["xdotool", "click", "1"])
+    gamma.wait("switched on again", composed(found))
+    # Focus moves from the tint menu to the slider to the switch.
+    focus(session, panel_window(session))
+    session.run(["xdotool", "key", "shift+Tab", "Right", "Right"])
+    gamma.wait("slider at 87", composed(found, GRAY, 87))
+    session.run(["xdotool", "key", "shift+Tab", "Down"])
+    gamma.wait("tint Blue", composed(found, BLUE, 87))
+    session.app.send_signal(signal.SIGTERM)
+    wait_exit(session)
+    gamma.wait_text("after SIGTERM", before)
+
+
+def calibrated(session, gamma, _wmclose):
+    # A calibration someone set before: a curve far from the identity, each channel its own.
+    n = len(gamma.ramps()[1][0])
+    found = [[min(65535, i * i * 65535 // ((n - 1) ** 2) + k) for i in range(n)]
+             for k in range(3)]
+    gamma.set(found)
+    before = gamma.text()
+    session.start_duskwell()
+    gamma.wait("over the calibration", composed(found))
+    focus(session, panel_window(session))
+    session.run(["xdotool", "key", "ctrl+q"])
+    wait_exit(session)
+    gamma.wait_text("after Quit", before)
+
+
+def killed(session, gamma, wmclose):
+    before = gamma.text()
+    found = gamma.ramps()[1]
+    session.start_duskwell()
+    gamma.wait("after launch", composed(found))
+    session.app.send_signal(signal.SIGKILL)
+    session.app.wait(timeout=10)
+    if gamma.ramps()[1] != composed(found) or len(records(session)) != 1:
+        raise Failure("after kill -9 expected our ramps and their record, saw record %s"
+                      % records(session))
+    # The next run undoes the killed one's ramps first, so it composes over the ones found then.
+    session.start_duskwell()
+    gamma.wait("the next launch", composed(found))
+    session.run([wmclose, panel_window(session)])
+    wait_exit(session)
+    gamma.wait_text("after the next run's close", before)
+
+
+def compositor(session, gamma, _wmclose):
+    before = gamma.text()
+    found = gamma.ramps()[1]
+    corners = [(5, 5), (1275, 5), (5, 795), (1275, 795)]
+    session.start_duskwell()
+    gamma.wait("after launch", composed(found))
+    # Xvfb keeps the ramps out of its framebuffer: the screen read back is the desktop itself.
+    session.wait_pixels(corners, [BACKGROUND] * len(corners))
+    manager = session.start_compositor()
+    gamma.wait_text("with a compositor", before)
+    session.wait_pixels(corners, [tinted(BACKGROUND)] * len(corners))
+    manager.terminate()
+    manager.wait()
+    gamma.wait("the compositor gone", composed(found))
+    session.wait_pixels(corners, [BACKGROUND] * len(corners))
+    no_message(session)
+    if session.app.poll() is not None:
+        raise Failure("duskwell ended (log: %s)" % session.log())
+
+
+def neither(session, _gamma, _wmclose):
+    # No RandR and no compositor: nothing can tint, and the user is told what would help.
+    session.start_duskwell()
+    panel_switch(session)
+    wait_for("the message", lambda: len([w for w in shown(session, "Duskwell") if w[3] > 1]) >= 2)
+    if session.app.poll() is not None:
+        raise Failure("duskwell ended (log: %s)" % session.log())
+
+
+CASES = {
+    "applied": (applied, {}),
+    "controls": (controls, {}),
+    "calibrated": (calibrated, {}),
+    "killed": (killed, {}),
+    "compositor": (compositor, {}),
+    "neither": (neither, {"xvfb_args": ["-extension", "RANDR"]}),
+}
+
+
+def main():
+    if len(sys.argv) != 6 or sys.argv[1] not in CASES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    name, duskwell, xhelper, tool, wmclose = sys.argv[1:]
+    case, options = CASES[name]
+
+    def make():
+        return Session(duskwell, xhelper, "1280x800", compositor=False, **options)
+
+    return run_case(name, make, lambda session: case(session, Gamma(session, tool), wmclose))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

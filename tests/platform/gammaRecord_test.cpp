@@ -1,0 +1,108 @@
+// The crash record of our gamma ramps: what is written reads back, anything damaged reads as none.
+#include "platform/gammaRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace duskwell::platform;
+
+namespace {
+
+GammaRamps rampsFrom(std::uint16_t start, std::size_t n)
+{
+    GammaRamps r;
+    for (std::size_t i = 0; i < n; ++i) {
+        r.red.push_back(static_cast<std::uint16_t>(start + i));
+        r.green.push_back(static_cast<std::uint16_t>(start * 2 + i));
+        r.blue.push_back(static_cast<std::uint16_t>(65535 - i));
+    }
+    return r;
+}
+
+GammaRecord twoCrtcs()
+{
+    return {{{63, rampsFrom(0, 256), rampsFrom(1000, 256)},
+             {64, GammaRamps{{0, 0}, {0, 0}, {0, 0}}, rampsFrom(65534, 2)}}};
+}
+
+} // namespace
+
+TEST(GammaRecord, ReadsBackWhatWasWritten)
+{
+    const GammaRecord rows[] = {{}, twoCrtcs(), {{{7, rampsFrom(9, 1024), rampsFrom(3, 1024)}}}};
+    for (const GammaRecord& record : rows) {
+        SCOPED_TRACE(record.crtcs.size());
+        EXPECT_EQ(readGammaRecord(writeGammaRecord(record)), record);
+    }
+}
+
+TEST(GammaRecord, LeavesOutCrtcsThatCannotBeReadBack)
+{
+    GammaRecord record = twoCrtcs();
+    record.crtcs[0].set.blue.pop_back(); // sizes disagree
+    record.crtcs.push_back({9, {}, {}}); // no entries
+    const auto back = readGammaRecord(writeGammaRecord(record));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->crtcs.size(), 1u);
+    EXPECT_EQ(back->crtcs[0], twoCrtcs().crtcs[1]);
+}
+
+TEST(GammaRecord, DamagedTextReadsAsNone)
+{
+    const std::string good = writeGammaRecord(twoCrtcs());
+    const std::string headline = "crtc 64 2\n";
+    const std::size_t second = good.find(headline);
+    ASSERT_NE(second, std::string::npos);
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"header only, no end", "duskwell-gamma 1\n"},
+        {"other version", replaced("duskwell-gamma 1", "duskwell-gamma 2")},
+        {"cut in the middle of a ramp", good.substr(0, second + headline.size() + 20)},
+        {"cut before the end line", good.substr(0, good.size() - 4)},
+        {"text after the end line", good + "crtc 1 1\n"},
+        {"size zero", replaced("crtc 64 2", "crtc 64 0")},
+        {"size beyond 16 bits", replaced("crtc 64 2", "crtc 64 65536")},
+        {"size disagrees with the ramps", replaced("crtc 64 2", "crtc 64 3")},
+        {"crtc id not a number", replaced("crtc 64 2", "crtc x4 2")},
+        {"crtc id too large", replaced("crtc 64 2", "crtc 4294967296 2")},
+        {"negative crtc id", replaced("crtc 64 2", "crtc -64 2")},
+        {"ramp out of order", replaced("found-green", "found-bluee")},
+        {"not hexadecimal", replaced("set-red fffe", "set-red fxfe")},
+        {"a sign inside a value", replaced("set-red fffe", "set-red -ffe")},
+        {"missing space after a ramp name", replaced("set-red fffe", "set-redfffe ")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(readGammaRecord(row.text));
+    }
+}
+
+TEST(GammaRecordFileName, OnePlainNamePerScreen)
+{
+    struct Row {
+        const char* name;
+        const char* host;
+        int display, screen;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"local display", "", 0, 0, "duskwell-gamma-_0.0"},
+        {"second screen", "", 99, 1, "duskwell-gamma-_99.1"},
+        {"remote host", "box.example-1", 10, 0, "duskwell-gamma-box.example-1_10.0"},
+        {"socket path cannot climb out", "/tmp/../x:y", 0, 0, "duskwell-gamma-_tmp_.._x_y_0.0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(gammaRecordFileName(row.host, row.display, row.screen), row.expected);
+    }
+}

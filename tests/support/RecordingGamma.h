@@ -1,0 +1,46 @@
+// A display gamma double that records what the program sets and restores.
+#pragma once
+
+#include "platform/DisplayGamma.h"
+
+#include <array>
+#include <vector>
+
+namespace duskwell::test {
+
+struct GammaLog {
+    bool usable = false; // what start answers
+    int starts = 0;
+    std::array<int, 4> startBounds{};           // left, top, width, height
+    std::vector<std::array<double, 4>> applied; // red, green, blue, alpha of each apply
+    int restores = 0;
+    bool on = false; // our ramps are on the displays
+};
+
+class RecordingGamma : public platform::DisplayGamma {
+public:
+    explicit RecordingGamma(GammaLog& log) : m_log(log) {}
+    ~RecordingGamma() override { restore(); }
+    bool start(int left, int top, int width, int height) override
+    {
+        ++m_log.starts;
+        m_log.startBounds = {left, top, width, height};
+        return m_log.usable;
+    }
+    void apply(double red, double green, double blue, double alpha) override
+    {
+        m_log.applied.push_back({red, green, blue, alpha});
+        m_log.on = true;
+    }
+    void restore() override
+    {
+        if (m_log.on)
+            ++m_log.restores;
+        m_log.on = false;
+    }
+
+private:
+    GammaLog& m_log;
+};
+
+} // namespace duskwell::test

@@ -1,0 +1,206 @@
+// The choice between the translucent layer and display gamma, and the one message when neither
+// can tint the screen.
+#include "support/RecordingGamma.h"
+#include "support/TestPlatform.h"
+#include "tint/TintOutput.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace duskwell;
+using namespace duskwell::test;
+
+namespace {
+
+// The layer as X11 gives it: it reaches the screen only while a compositing manager runs.
+class LayerDouble : public RecordingOverlay {
+public:
+    LayerDouble(OverlayLog& log, bool& composited, std::function<void()>& changed)
+        : RecordingOverlay(log), m_composited(composited), m_changed(changed)
+    {
+    }
+    std::optional<platform::LayerProblem> problem() const override
+    {
+        if (m_composited)
+            return std::nullopt;
+        return platform::LayerProblem::NoCompositor;
+    }
+    void onProblemChanged(std::function<void()> changed) override { m_changed = changed; }
+
+private:
+    bool& m_composited;
+    std::function<void()>& m_changed; // the fixture calls it as the layer would
+};
+
+struct TintOutputTest : ::testing::Test {
+    OverlayLog layer;
+    GammaLog gamma;
+    ScriptedDialogs dialogs;
+    bool composited = true;
+    std::function<void()> changed;
+    std::unique_ptr<TintOutput> output;
+
+    void make(int createResult = 0)
+    {
+        layer.createResult = createResult;
+        output =
+            std::make_unique<TintOutput>(std::make_unique<LayerDouble>(layer, composited, changed),
+                                         std::make_unique<RecordingGamma>(gamma), dialogs);
+    }
+    // What draw() does: clear, fill the whole overlay, flush.
+    void drawTint(double r, double g, double b, double a)
+    {
+        const auto rect = platform::MakeRect(0, 0, output->Width(), output->Height());
+        output->ClearRect(rect);
+        output->SetRGBFillColor(r, g, b, a);
+        output->FillRect(rect);
+        output->Flush();
+    }
+    void compositorRuns(bool runs)
+    {
+        composited = runs;
+        changed();
+    }
+    std::vector<std::string> messages()
+    {
+        QCoreApplication::processEvents(); // the message is posted
+        return dialogs.messages;
+    }
+};
+
+using Tint = std::array<double, 4>;
+
+} // namespace
+
+TEST_F(TintOutputTest, WithACompositorTheLayerAloneTints)
+{
+    gamma.usable = true;
+    make();
+    ASSERT_EQ(output->Create(-100, -100, 900, 900), 0);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    EXPECT_TRUE(layer.visible);
+    EXPECT_EQ(layer.fills, 1);
+    EXPECT_TRUE(gamma.applied.empty());
+    // Started anyway: the ramps found at start are what a later switch composes over.
+    EXPECT_EQ(gamma.starts, 1);
+    EXPECT_EQ(gamma.startBounds, (std::array<int, 4>{-100, -100, 900, 900}));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TintOutputTest, WithoutACompositorGammaFollowsEveryDrawingAndTheSwitch)
+{
+    composited = false;
+    gamma.usable = true;
+    make();
+    ASSERT_EQ(output->Create(0, 0, 900, 900), 0);
+    output->Show();
+    drawTint(127 / 255.0, 0, 0, 85 / 255.0);
+    drawTint(127 / 255.0, 0, 0, 130 / 255.0);
+    ASSERT_FALSE(gamma.applied.empty());
+    EXPECT_EQ(gamma.applied.back(), (Tint{127 / 255.0, 0, 0, 130 / 255.0}));
+    EXPECT_EQ(layer.fills, 2); // kept current for a compositor that may start
+
+    output->Hide();
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(gamma.restores, 1);
+    output->Show();
+    drawTint(0, 0, 127 / 255.0, 30 / 255.0);
+    EXPECT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.applied.back(), (Tint{0, 0, 127 / 255.0, 30 / 255.0}));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TintOutputTest, GammaGetsTheColourTheLayerShows)
+{
+    composited = false;
+    gamma.usable = true;
+    make();
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    struct Row {
+        const char* name;
+        Tint fill;
+        Tint expected;
+    };
+    const Row rows[] = {
+        {"darkness 0 tints nothing", {0.5, 0.5, 0.5, 0}, {0, 0, 0, 0}},
+        {"out-of-range components are clamped", {2, -1, 0.5, 1.5}, {1, 0, 0.5, 1}},
+        {"darkness beyond 255", {0.5, 0.5, 0.5, 510 / 255.0}, {0.5, 0.5, 0.5, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        drawTint(row.fill[0], row.fill[1], row.fill[2], row.fill[3]);
+        EXPECT_EQ(gamma.applied.back(), row.expected);
+    }
+}
+
+TEST_F(TintOutputTest, FollowsTheCompositorComingAndGoing)
+{
+    gamma.usable = true;
+    make();
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+
+    compositorRuns(false);
+    EXPECT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.applied.back(), (Tint{0.5, 0.5, 0.5, 1 / 3.0}));
+    compositorRuns(true);
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(gamma.restores, 1);
+
+    // Switched off, a compositor stopping puts nothing on the ramps.
+    output->Hide();
+    compositorRuns(false);
+    EXPECT_FALSE(gamma.on);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
+{
+    composited = false;
+    make();
+    ASSERT_EQ(output->Create(0, 0, 900, 900), 0); // the layer's window exists
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    output->Hide();
+    output->Show();
+    const auto told = messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("compositing manager"), std::string::npos);
+    EXPECT_NE(told[0].find("picom"), std::string::npos);
+    EXPECT_TRUE(gamma.applied.empty());
+}
+
+TEST_F(TintOutputTest, AFailedLayerFallsBackToGammaOrReportsTheFailure)
+{
+    gamma.usable = true;
+    make(1);
+    EXPECT_EQ(output->Create(0, 0, 900, 900), 0);
+    EXPECT_EQ(output->Width(), 900);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    EXPECT_TRUE(gamma.on);
+
+    gamma = {};
+    make(1);
+    EXPECT_EQ(output->Create(0, 0, 900, 900), 1);
+    output->Show();
+    // Create's failure is reported by its caller; no second message here.
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TintOutputTest, GoingAwayPutsTheRampsBack)
+{
+    composited = false;
+    gamma.usable = true;
+    make();
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    output.reset();
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(gamma.restores, 1);
+}
