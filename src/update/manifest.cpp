@@ -3,6 +3,7 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace duskwell {
@@ -59,6 +60,30 @@ bool isCurrentVersion(std::string_view version, int major, int minor, int bug)
 bool isFreeUpgrade(std::string_view freeValue)
 {
     return equalsIgnoreCase(freeValue, "Yes");
+}
+
+std::string shownText(std::string_view text, std::size_t maxCharacters, std::size_t maxLines)
+{
+    if (maxCharacters == 0 || maxLines == 0)
+        return {};
+    std::size_t characters = 0;
+    std::size_t lineBreaks = 0;
+    // Where the shortened text ends: before its last character or before the break that would
+    // start one line too many, whichever comes first.
+    std::size_t cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte, inside a character
+        if (++characters == maxCharacters)
+            cut = i;
+        const bool lineBreak = byte == '\r' || (byte == '\n' && (i == 0 || text[i - 1] != '\r'));
+        if (lineBreak && ++lineBreaks == maxLines)
+            cut = std::min(cut, i);
+        if (characters > maxCharacters || lineBreaks >= maxLines)
+            return std::string(text.substr(0, cut)) + "\u2026";
+    }
+    return std::string(text);
 }
 
 } // namespace duskwell

@@ -1,6 +1,7 @@
 // Reads the update manifest as plain text and compares its version with the program's own.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,11 @@ bool isCurrentVersion(std::string_view version, int major, int minor, int bug);
 
 // True when the manifest's "Free" value is "Yes", ignoring letter case and nothing else.
 bool isFreeUpgrade(std::string_view freeValue);
+
+// The part of a manifest text that is shown: the whole text when it has at most maxCharacters
+// characters (UTF-8 sequences) on at most maxLines lines (CR, LF and CR LF each end one),
+// otherwise its start followed by an ellipsis ("\u2026"), together within both limits. Cut only
+// between characters, so a valid text stays valid. Reads no further than the limits.
+std::string shownText(std::string_view text, std::size_t maxCharacters, std::size_t maxLines);
 
 } // namespace duskwell

@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <cstddef>
+
 namespace duskwell {
 
 namespace {
@@ -31,6 +33,12 @@ const char* const kPaidEnding = "This is a paid upgrade. "
                                 "Would you like to automatically download "
                                 "the trial version (using your web browser)?";
 const char* const kGoToWebsite = "Go to Website";
+
+// Manifest texts are shown only this far, so that any prompt fits the screen and opens at once.
+constexpr std::size_t kShownVersionCharacters = 40;
+constexpr std::size_t kShownVersionLines = 3;
+constexpr std::size_t kShownDescriptionCharacters = 300;
+constexpr std::size_t kShownDescriptionLines = 10;
 
 std::string errorMessage(int code)
 {
@@ -183,9 +191,12 @@ void updateWindow::askUpgrade(const std::string& newVersion, const std::string& 
 {
     platform::QuestionDialog prompt;
     prompt.title = kPromptTitle;
-    prompt.message = "Version " + newVersion + " is now available. " + "(You are using version " +
-                     build::kShortVersion + ".) " + (free ? kFreeEnding : kPaidEnding);
-    prompt.explanation = description;
+    prompt.message = "Version " +
+                     shownText(newVersion, kShownVersionCharacters, kShownVersionLines) +
+                     " is now available. " + "(You are using version " + build::kShortVersion +
+                     ".) " + (free ? kFreeEnding : kPaidEnding);
+    prompt.explanation =
+        shownText(description, kShownDescriptionCharacters, kShownDescriptionLines);
     prompt.alternateCaption = kGoToWebsite;
 
     QPointer<updateWindow> self(this);

@@ -118,3 +118,44 @@ TEST(Manifest, AddressIsTheSiteFollowedByTheManifestPath)
 {
     EXPECT_EQ(manifestUrl("http://www.example.com"), "http://www.example.com/Updates/duskwell.xml");
 }
+
+TEST(Manifest, ShownTextKeepsTheStartWithinBothLimitsAndCutsBetweenCharacters)
+{
+    const std::string euro = "\u20ac";     // three bytes
+    const std::string face = "\U0001F600"; // four bytes
+    const std::string ellipsis = "\u2026";
+    const auto times = [](const std::string& s, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += s;
+        return all;
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string shown; // with at most 8 characters on at most 3 lines
+    };
+    const std::vector<Row> rows = {
+        // Within the limits: the text as it is.
+        {"empty", "", ""},
+        {"exactly eight characters", "abcdefgh", "abcdefgh"},
+        {"eight characters of three bytes", times(euro, 8), times(euro, 8)},
+        {"three lines", "a\nb\nc", "a\nb\nc"},
+        {"CR LF ends one line", "a\r\nb\r\nc", "a\r\nb\r\nc"},
+        // Over a limit: the start, the ellipsis counted in the limit.
+        {"nine characters", "abcdefghi", "abcdefg" + ellipsis},
+        {"a megabyte", std::string(1000 * 1000, 'x'), "xxxxxxx" + ellipsis},
+        {"three-byte characters after one byte", "a" + times(euro, 10),
+         "a" + times(euro, 6) + ellipsis},
+        {"four-byte characters", times(face, 9), times(face, 7) + ellipsis},
+        {"four lines", "a\nb\nc\nd", "a\nb\nc" + ellipsis},
+        {"four lines ended by CR", "a\rb\rc\rd", "a\rb\rc" + ellipsis},
+        {"four lines ended by CR LF", "a\r\nb\r\nc\r\nd", "a\r\nb\r\nc" + ellipsis},
+        {"thousands of empty lines", std::string(5000, '\n'), "\n\n" + ellipsis},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(shownText(row.text, 8, 3), row.shown);
+    }
+    EXPECT_EQ(shownText("abc", 0, 3), "");
+}

@@ -13,11 +13,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +51,13 @@ bool waitFor(const std::function<bool()>& done)
     return true;
 }
 
+// The platform p with other dialogs.
+platform::Platform withDialogs(const platform::Platform& p, platform::Dialogs& dialogs)
+{
+    return {p.screens, p.makeOverlay, p.makeGamma, dialogs, p.keyboard,
+            p.browser, p.printing,    p.clock,     p.menus, p.autostart};
+}
+
 // Scripted dialogs that also note what the update window showed when each message appeared.
 class WatchingDialogs : public test::ScriptedDialogs {
 public:
@@ -69,11 +78,7 @@ class UpdateCheck : public ::testing::Test {
 protected:
     test::TestPlatform doubles;
     WatchingDialogs dialogs;
-    platform::Platform platform = [this] {
-        const platform::Platform p = doubles.platform();
-        return platform::Platform{p.screens, p.makeOverlay, p.makeGamma, dialogs, p.keyboard,
-                                  p.browser, p.printing,    p.clock,     p.menus, p.autostart};
-    }();
+    platform::Platform platform = withDialogs(doubles.platform(), dialogs);
     test::TinyHttpServer server;
     QPointer<updateWindow> window;
 
@@ -196,6 +201,76 @@ TEST_F(UpdateCheck, NewerOrOtherVersionIsOfferedAndTheAnswerIsActedOn)
     }
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.beeps, 0);
+}
+
+// A manifest may hold any amount of text. The real prompt shows the start of each text, cut
+// between characters, and fits the screen.
+TEST_F(UpdateCheck, LongManifestTextsAreCutSoThePromptFitsTheScreen)
+{
+    struct Row {
+        const char* name;
+        QString version;
+        QString description;
+        // Qt's box gives a line it cannot wrap the screen's whole width plus its margins when
+        // the screen is as narrow as the test's; the height is what the text decides.
+        bool wraps = true;
+    };
+    const QString mega = QString("lorem ipsum ").repeated(1000 * 1000 / 12);
+    const std::vector<Row> rows = {
+        {"1 MB description", "1.2.0", mega},
+        {"1 MB description without a space", "1.2.0", QString(1000 * 1000, 'x'), false},
+        {"ten thousand short lines", "1.2.0", QString("line\n").repeated(10000)},
+        {"three-byte characters after one byte", "1.2.0",
+         "a" + QString::fromUtf8("\u20ac").repeated(300 * 1000)},
+        {"1 MB version", "9." + mega, "Fixes."},
+    };
+    platform::QtDialogs qtDialogs;
+    const platform::Platform real = withDialogs(platform, qtDialogs);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        serve(server.answer(200, "<CurrentVersion>" + row.version.toUtf8() +
+                                     "</CurrentVersion><Description>" + row.description.toUtf8() +
+                                     "</Description>"));
+        QString shownText, shownExplanation;
+        QSize shownSize;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownText = box->text();
+            shownExplanation = box->informativeText();
+            shownSize = box->frameGeometry().size();
+            box->reject();
+        });
+        poll.start(10);
+        window = updateWindow::instance(real, {server.url(), std::chrono::seconds(30)});
+        window->present();
+        ASSERT_TRUE(closes());
+
+        const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+        std::printf("[ prompt ] %s: %lld + %lld characters shown, box %d x %d on %d x %d\n",
+                    row.name, static_cast<long long>(shownText.size()),
+                    static_cast<long long>(shownExplanation.size()), shownSize.width(),
+                    shownSize.height(), screen.width(), screen.height());
+        ASSERT_TRUE(shownText.startsWith("Version ")) << "no prompt: " << shownText.toStdString();
+        if (row.wraps) {
+            EXPECT_LE(shownSize.width(), screen.width());
+        }
+        EXPECT_LE(shownSize.height(), screen.height());
+        // Each text is whole, or its start cut between characters and followed by an ellipsis.
+        const auto isWholeOrCut = [](const QString& shown, const QString& full) {
+            return shown == full ||
+                   (shown.endsWith(QChar(0x2026)) && !shown.contains(QChar::ReplacementCharacter) &&
+                    full.startsWith(shown.chopped(1)));
+        };
+        const QString shownVersion = shownText.section(" is now available.", 0, 0).mid(8);
+        EXPECT_TRUE(isWholeOrCut(shownVersion, row.version)) << shownVersion.left(80).toStdString();
+        EXPECT_TRUE(isWholeOrCut(shownExplanation, row.description))
+            << shownExplanation.left(80).toStdString();
+        EXPECT_LE(shownExplanation.size(), 300);
+        EXPECT_LE(shownText.size(), 300);
+    }
 }
 
 TEST_F(UpdateCheck, EmptyBodyClosesSilently)
