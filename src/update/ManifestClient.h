@@ -2,29 +2,34 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSocketNotifier;
 
 namespace duskwell {
 
-// Codes of the program's own for failures that Qt does not report as network errors. Other HTTP
-// statuses than 2xx and 3xx are reported as the status; Qt's errors as QNetworkReply::NetworkError.
+// Codes of the program's own for failures that are not network errors. Other HTTP statuses than
+// 2xx and 3xx are reported as the status; network errors as QNetworkReply::NetworkError numbers.
 inline constexpr int kCodeNotAManifest = 900;
 inline constexpr int kCodeTooLarge = 901;
 inline constexpr int kCodeDeadline = 902;
 inline constexpr int kCodeRedirectRefused = 903;
 
-// A manifest is a few hundred bytes; anything past this is not one.
+// A manifest is a few hundred bytes; an answer past these limits is not one. The header limit
+// counts every header line of the answer, interim answers included.
 inline constexpr qint64 kMaxManifestBytes = 1024 * 1024;
+inline constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 inline constexpr int kMaxRedirects = 5;
 
+// Runs on the thread's event loop: libcurl's sockets are watched by socket notifiers and its
+// timeouts by a timer, so nothing ever blocks the windows. libcurl rather than Qt's network
+// access because Qt 6.4 lets a server send header lines without end.
 class ManifestClient : public QObject {
     Q_OBJECT
 public:
@@ -42,23 +47,37 @@ signals:
     void error(int code);
 
 private:
+    struct Transfer;
+    struct Callbacks;
+    friend struct Callbacks;
+
     void send(const QUrl& url);
-    void onReadyRead();
-    void onFinished();
+    // Hands curl the readiness of one socket, or with no socket its timeout, then acts on
+    // whatever transfer that finished.
+    void drive(int socket, int readiness);
+    void onTransferDone(int curlResult);
     // Goes on to target when it is on the manifest's host, over http or https, within the limit.
     void followRedirect(const QUrl& target);
-    // Ends the request and reports code, after the reply's own signal has returned.
+    // Ends the request and reports code, after the current signal has returned.
     void fail(int code);
-    // Delivers a report after the reply's own signal has returned, unless the request has ended.
+    // Delivers a report after the current signal has returned, unless the request has ended.
     template <typename Report> void report(Report report);
-    void dropReply();
+    void dropTransfer();
+    // What curl asks to watch on one of its sockets: CURL_POLL_IN, _OUT, _INOUT or _REMOVE.
+    void watchSocket(int socket, int what);
 
-    QNetworkAccessManager* m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    QUrl m_url;
-    int m_redirects = 0;
-    QByteArray m_body;
+    // One notifier per direction; either may be missing.
+    struct SocketWatch {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+    };
+
+    void* m_multi = nullptr; // the CURLM handle, for this client's life
+    std::unique_ptr<Transfer> m_transfer;
+    QHash<int, SocketWatch> m_sockets;
+    QTimer m_curlTimer;
     QTimer m_deadline;
+    int m_redirects = 0;
     // Counts requests; a report queued for an earlier one is dropped when it arrives.
     quint64 m_request = 0;
 };

@@ -2,25 +2,30 @@
 #include "core/buildinfo.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/TestPlatform.h"
+#include "update/EndlessServer.h"
 #include "update/TinyHttpServer.h"
 #include "update/selfTest.h"
 #include "update/updateWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +54,24 @@ bool waitFor(const std::function<bool()>& done)
         QTest::qWait(5);
     }
     return true;
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+qint64 statusKiB(const char* field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QString("^%1:\\s+(\\d+) kB$").arg(field),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// Lowers the kernel's peak resident size of this process to the present size; false if it can't.
+bool resetPeakResidentSize()
+{
+    QFile clearRefs("/proc/self/clear_refs");
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 // The platform p with other dialogs.
@@ -316,6 +339,11 @@ TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
         {"oversize body with a length", at(server.answer(200, oversize)), manifest, patient, 901},
         {"oversize body without a length",
          at("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + oversize), manifest, patient, 901},
+        {"answer cut short",
+         at("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n<Curr"), manifest,
+         patient, 2},
+        {"not HTTP at all", at("SSH-2.0-OpenSSH\r\nConnection: close\r\n\r\n"), manifest, patient,
+         2},
         {"no answer before the deadline", [this] { server.respond = nullptr; }, manifest,
          std::chrono::milliseconds(200), 902},
         {"redirect to another host",
@@ -345,6 +373,7 @@ TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
         // Nobody answers at all.
         {"connection refused", [] {},
          QUrl(QString("http://127.0.0.1:%1/Updates/duskwell.xml").arg(closedPort)), patient, 1},
+        {"host not found", [] {}, QUrl("http://duskwell.invalid/Updates/duskwell.xml"), patient, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -361,6 +390,49 @@ TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
     EXPECT_TRUE(doubles.browser.opened.empty());
 }
 
+// Whatever a server or anything on the path sends, the check ends with a code and its memory
+// stays small: nothing of the answer is kept past what a manifest could need.
+TEST_F(UpdateCheck, EndlessAnswersEndWithACodeInBoundedMemory)
+{
+    const qint64 kBoundKiB = 64 * 1024;
+    struct Row {
+        const char* name;
+        QByteArray head;
+        QByteArray repeated;
+    };
+    const QByteArray filler(1000, 'a');
+    const std::vector<Row> rows = {
+        {"endless header lines", "HTTP/1.1 200 OK\r\n", "X-Filler: " + filler + "\r\n"},
+        {"endless short header lines", "HTTP/1.1 200 OK\r\n", "a:b\r\n"},
+        {"one endless header line", "HTTP/1.1 200 OK\r\nX-Filler: ", filler},
+        {"endless status line", "HTTP/1.1 200 ", filler},
+        {"endless interim answers", {}, "HTTP/1.1 100 Continue\r\n\r\n"},
+        {"endless body without a length", "HTTP/1.1 200 OK\r\n\r\n", filler},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.messages.clear();
+        test::EndlessServer endless(row.head, row.repeated);
+        QTest::qWait(50);
+        const qint64 idle = statusKiB("VmRSS");
+        const bool peakReset = resetPeakResidentSize();
+        qint64 sampledPeak = idle;
+        check({endless.url(), std::chrono::seconds(10)});
+        const bool closed = waitFor([&] {
+            sampledPeak = std::max(sampledPeak, statusKiB("VmRSS"));
+            return window.isNull();
+        });
+        const qint64 peak = peakReset ? statusKiB("VmHWM") : sampledPeak;
+        std::printf("[ endless ] %s: %lld KiB streamed, peak %lld KiB above idle, %s\n", row.name,
+                    static_cast<long long>(endless.written() / 1024),
+                    static_cast<long long>(peak - idle),
+                    dialogs.messages.empty() ? "no message" : dialogs.messages.back().c_str());
+        ASSERT_TRUE(closed);
+        EXPECT_LT(peak - idle, kBoundKiB);
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{errorText(901)});
+    }
+}
+
 TEST_F(UpdateCheck, RedirectOnTheSameHostIsFollowed)
 {
     server.respond = [this](const QByteArray& head) -> std::optional<QByteArray> {
@@ -372,6 +444,28 @@ TEST_F(UpdateCheck, RedirectOnTheSameHostIsFollowed)
 
     ASSERT_TRUE(closes());
     EXPECT_EQ(server.requestLines.size(), 2);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{
+                                    "You are using the current version. No update is available."});
+}
+
+TEST_F(UpdateCheck, ReadsThroughTheSystemProxy)
+{
+    // The test server stands in for a proxy named the usual way.
+    const std::optional<QByteArray> previous = qEnvironmentVariableIsSet("http_proxy")
+                                                   ? std::optional(qgetenv("http_proxy"))
+                                                   : std::nullopt;
+    qputenv("http_proxy", QString("http://127.0.0.1:%1").arg(server.port()).toUtf8());
+    serve(server.answer(200, "<CurrentVersion>1.1.0</CurrentVersion>"));
+    check({QUrl("http://www.example.com/Updates/duskwell.xml"), std::chrono::seconds(30)});
+    const bool closed = closes();
+    if (previous)
+        qputenv("http_proxy", *previous);
+    else
+        qunsetenv("http_proxy");
+
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(server.requestLines,
+              QList<QByteArray>{"GET http://www.example.com/Updates/duskwell.xml HTTP/1.1"});
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{
                                     "You are using the current version. No update is available."});
 }
