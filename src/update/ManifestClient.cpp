@@ -21,6 +21,11 @@ bool isWebScheme(const QUrl& url)
     return url.scheme() == "http" || url.scheme() == "https";
 }
 
+int effectivePort(const QUrl& url)
+{
+    return url.port(url.scheme() == "https" ? 443 : 80);
+}
+
 void initialiseCurl()
 {
     // Once per process, before any other curl call, from the thread that makes the windows.
@@ -120,6 +125,16 @@ int failureCode(CURLcode result, bool webScheme, bool throughProxy, long proxyAn
 }
 
 } // namespace
+
+bool isRedirectAllowed(const QUrl& from, const QUrl& to)
+{
+    if (!isWebScheme(from) || !isWebScheme(to) ||
+        from.host().compare(to.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (from.scheme() == to.scheme())
+        return effectivePort(from) == effectivePort(to);
+    return from.scheme() == "http" && effectivePort(from) == 80 && effectivePort(to) == 443;
+}
 
 // One hop of the request: the curl handle and what the answer has shown so far.
 struct ManifestClient::Transfer {
@@ -322,8 +337,7 @@ void ManifestClient::followRedirect(const QUrl& target)
 {
     const QUrl from = m_transfer->url;
     const QUrl next = from.resolved(target);
-    if (target.isEmpty() || ++m_redirects > kMaxRedirects || !isWebScheme(next) ||
-        next.host().compare(from.host(), Qt::CaseInsensitive) != 0)
+    if (target.isEmpty() || ++m_redirects > kMaxRedirects || !isRedirectAllowed(from, next))
         return fail(kCodeRedirectRefused);
     dropTransfer();
     send(next);

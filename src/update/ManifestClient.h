@@ -27,6 +27,11 @@ inline constexpr qint64 kMaxManifestBytes = 1024 * 1024;
 inline constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 inline constexpr int kMaxRedirects = 5;
 
+// True when a redirect from `from` to `to` may be followed: both have the same scheme (http or
+// https), host and port, or `to` is the same host's https on its default port and `from` its
+// http on the default port (the usual move of a site to https, which only adds protection).
+bool isRedirectAllowed(const QUrl& from, const QUrl& to);
+
 // Runs on the thread's event loop: libcurl's sockets are watched by socket notifiers and its
 // timeouts by a timer, so nothing ever blocks the windows. libcurl rather than Qt's network
 // access because Qt 6.4 lets a server send header lines without end.
@@ -56,7 +61,7 @@ private:
     // whatever transfer that finished.
     void drive(int socket, int readiness);
     void onTransferDone(int curlResult);
-    // Goes on to target when it is on the manifest's host, over http or https, within the limit.
+    // Goes on to target when isRedirectAllowed from the current address, within the limit.
     void followRedirect(const QUrl& target);
     // Ends the request and reports code, after the current signal has returned.
     void fail(int code);

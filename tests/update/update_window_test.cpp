@@ -3,6 +3,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "support/TestPlatform.h"
 #include "update/EndlessServer.h"
+#include "update/ManifestClient.h"
 #include "update/TinyHttpServer.h"
 #include "update/selfTest.h"
 #include "update/updateWindow.h"
@@ -310,6 +311,10 @@ TEST_F(UpdateCheck, EmptyBodyClosesSilently)
 TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
 {
     const QByteArray oversize(1024 * 1024 + 1, 'x');
+    test::TinyHttpServer otherPort;
+    otherPort.respond = [](const QByteArray&) -> std::optional<QByteArray> {
+        return test::TinyHttpServer::answer(200, "<CurrentVersion>1.1.0</CurrentVersion>");
+    };
     quint16 closedPort = 0;
     {
         QTcpServer gone;
@@ -359,6 +364,17 @@ TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
              };
          },
          manifest, patient, 903},
+        {"redirect to another port on the same host",
+         [this, &otherPort] {
+             // The other port serves a manifest; a followed redirect would succeed.
+             server.respond = [this, &otherPort](const QByteArray&) -> std::optional<QByteArray> {
+                 return server.answer(
+                     302, "",
+                     "Location: http://127.0.0.1:" + QByteArray::number(otherPort.port()) +
+                         "/Updates/duskwell.xml\r\n");
+             };
+         },
+         manifest, patient, 903},
         {"redirect to a file", at(server.answer(302, "", "Location: file:///etc/passwd\r\n")),
          manifest, patient, 903},
         {"endless redirects on the site",
@@ -388,6 +404,7 @@ TEST_F(UpdateCheck, FailuresBeepShowTheirCodeAndClose)
         EXPECT_TRUE(dialogs.questions.empty());
     }
     EXPECT_TRUE(doubles.browser.opened.empty());
+    EXPECT_TRUE(otherPort.requestLines.isEmpty());
 }
 
 // Whatever a server or anything on the path sends, the check ends with a code and its memory
@@ -468,6 +485,40 @@ TEST_F(UpdateCheck, ReadsThroughTheSystemProxy)
               QList<QByteArray>{"GET http://www.example.com/Updates/duskwell.xml HTTP/1.1"});
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{
                                     "You are using the current version. No update is available."});
+}
+
+// Only a redirect that stays with the manifest's server is followed; the move of a site from
+// http to https is one.
+TEST(RedirectRule, FollowsOnlyTheSameOriginOrItsHttpsUpgrade)
+{
+    struct Row {
+        const char* name;
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const std::vector<Row> rows = {
+        {"same origin, another path", "http://www.example.com/a", "http://www.example.com/b", true},
+        {"default port written out", "http://www.example.com/a", "http://www.example.com:80/b",
+         true},
+        {"host in another case", "http://www.example.com/a", "http://WWW.Example.COM/b", true},
+        {"https, same origin", "https://www.example.com/a", "https://www.example.com:443/b", true},
+        {"upgrade to https", "http://www.example.com/a", "https://www.example.com/b", true},
+        {"another port", "http://www.example.com/a", "http://www.example.com:25/b", false},
+        {"another port from a port", "http://127.0.0.1:8080/a", "http://127.0.0.1:8081/b", false},
+        {"another host", "http://www.example.com/a", "http://example.com/b", false},
+        {"down to http", "https://www.example.com/a", "http://www.example.com/b", false},
+        {"upgrade to another port", "http://www.example.com/a", "https://www.example.com:8443/b",
+         false},
+        {"upgrade from another port", "http://www.example.com:8080/a", "https://www.example.com/b",
+         false},
+        {"to a file", "http://www.example.com/a", "file:///etc/passwd", false},
+        {"to ftp on the same host", "http://www.example.com/a", "ftp://www.example.com/b", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isRedirectAllowed(QUrl(row.from), QUrl(row.to)), row.allowed);
+    }
 }
 
 TEST_F(UpdateCheck, ClosingWhileWaitingAbandonsTheRequest)
