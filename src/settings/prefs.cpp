@@ -9,13 +9,52 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace duskwell {
 
 namespace {
 
-// The program writes about a hundred bytes; a larger file is not one of its own, and reading
-// stops here rather than following, say, a link to an endless device.
+// The program writes about a hundred bytes; a larger file is not one of its own.
 constexpr qint64 kMaxReadBytes = 1 << 20;
+
+// What stands at the settings path, a symbolic link followed to its end.
+enum class PathKind {
+    Missing,     // nothing, so a new file may be made
+    RegularFile, // or a link to one (dotfile managers link the file from elsewhere)
+    Other,       // a FIFO, a device, a socket, a folder, a dangling or looping link
+};
+
+PathKind pathKind(const QByteArray& path)
+{
+    struct stat link = {};
+    if (::lstat(path.constData(), &link) != 0)
+        return errno == ENOENT ? PathKind::Missing : PathKind::Other;
+    struct stat target = {};
+    if (::stat(path.constData(), &target) != 0)
+        return PathKind::Other;
+    return S_ISREG(target.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+QByteArray readUpTo(int fd, qint64 limit)
+{
+    QByteArray text;
+    char chunk[4096];
+    while (text.size() < limit) {
+        const ssize_t n = ::read(
+            fd, chunk, static_cast<size_t>(std::min<qint64>(sizeof chunk, limit - text.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(chunk, n);
+    }
+    return text;
+}
 
 bool writeAll(QIODevice& file, const QByteArray& text)
 {
@@ -46,11 +85,23 @@ bool extractDirectives(const QString& path, PrefModule& prefModule)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    // Read as bytes: the reader itself accepts LF, CR LF and CR line ends.
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    // Anything but a regular file is never opened: opening a FIFO waits for a writer that never
+    // comes, and opening a device may act on it. Opened without waiting and checked again, in
+    // case something else took the file's place in between.
+    if (pathKind(name) != PathKind::RegularFile)
         return false;
-    const QByteArray text = file.read(kMaxReadBytes);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Read as bytes: the reader itself accepts LF, CR LF and CR line ends.
+    const QByteArray text = readUpTo(fd, kMaxReadBytes);
+    ::close(fd);
     extractDirectives(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                       prefModule.gDirectives);
     return true;
@@ -69,6 +120,10 @@ bool savePrefs(const QString& path, const Module1& module1, const PrefModule& pr
                const PrefsWriter& writer)
 {
     if (path.isEmpty())
+        return false;
+    // Only a regular file is replaced, through a link to it if there is one (QSaveFile writes
+    // next to the link's target and keeps the link); anything else stays as it is.
+    if (pathKind(QFile::encodeName(path)) == PathKind::Other)
         return false;
     // A first run on a fresh account may have no configuration folder yet.
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

@@ -20,8 +20,9 @@ QString settingsFilePath();
 // The values used when there is no settings file to read.
 void setDefaultPrefs(Module1& module1, PrefModule& prefModule);
 
-// Appends the directives of the file at `path` to prefModule.gDirectives. False when the file
-// cannot be opened for reading (no path, no file, a folder); true otherwise, even when empty.
+// Appends the directives of the file at `path` to prefModule.gDirectives. False when there is no
+// regular file to read there (no path, no file, a folder, a FIFO, a device, a link to any of
+// these) or it cannot be opened; true otherwise, even when empty. Never waits.
 bool extractDirectives(const QString& path, PrefModule& prefModule);
 
 // Fills the settings values from the file at `path`: the defaults when it cannot be read, else
@@ -33,8 +34,9 @@ using PrefsWriter = std::function<bool(QIODevice& file, const QByteArray& text)>
 
 // Writes the five directive lines to `path`, creating its folder if needed. Written through a
 // temporary file in the same folder that replaces the old file only once complete, so a failure
-// at any point leaves the old file as it was and no temporary file behind. False when nothing
-// was saved; the caller goes on as usual.
+// at any point leaves the old file as it was and no temporary file behind. Only a regular file,
+// or a link to one, is replaced (the link stays a link); at anything else nothing is written.
+// False when nothing was saved; the caller goes on as usual.
 bool savePrefs(const QString& path, const Module1& module1, const PrefModule& prefModule,
                const PrefsWriter& writer = {});
 

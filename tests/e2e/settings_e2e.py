@@ -2,10 +2,11 @@
 """Runs the real duskwell on its own Xvfb display and checks that its settings file round-trips.
 
 Usage: settings_e2e.py CASE DUSKWELL XHELPER WMCLOSE, CASE one of: load-and-close, sigterm,
-save-fails, off-screen. Exits 0 on success; prints what it saw otherwise.
+save-fails, off-screen, fifo. Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import signal
+import stat
 import subprocess
 import sys
 import time
@@ -106,8 +107,19 @@ def off_screen(session, wmclose):
         raise Failure("saved %r" % read_settings(session))
 
 
+def fifo(session, _wmclose):
+    # A FIFO is no settings file: start-up goes on with the defaults, and it is never replaced.
+    os.mkfifo(settings_path(session))
+    session.start_duskwell()
+    panel(session)
+    session.app.send_signal(signal.SIGTERM)
+    wait_exit(session)
+    if not stat.S_ISFIFO(os.lstat(settings_path(session)).st_mode):
+        raise Failure("the FIFO at the settings path was replaced")
+
+
 CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails,
-         "off-screen": off_screen}
+         "off-screen": off_screen, "fifo": fifo}
 
 
 def main():

@@ -11,8 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace duskwell;
@@ -52,6 +59,40 @@ QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                   QDir::Name);
+}
+
+// What stands at a path, a link not followed: enough to tell whether it was replaced.
+struct Entry {
+    mode_t type = 0;
+    ino_t inode = 0;
+    dev_t device = 0; // of a device node
+    QString linkTarget;
+    bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Entry& e)
+{
+    return out << "type " << std::oct << e.type << std::dec << ", inode " << e.inode << ", device "
+               << e.device << ", link '" << e.linkTarget.toStdString() << "'";
+}
+
+// Every entry under a folder, by relative path.
+std::map<std::string, Entry> tree(const QString& folder)
+{
+    std::map<std::string, Entry> all;
+    for (const QString& name : entries(folder)) {
+        const QString path = folder + "/" + name;
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        all[name.toStdString()] = {static_cast<mode_t>(status.st_mode & S_IFMT), status.st_ino,
+                                   status.st_rdev, QFile::symLinkTarget(path)};
+        if (S_ISDIR(status.st_mode)) {
+            for (const auto& [inner, entry] : tree(path))
+                all[name.toStdString() + "/" + inner] = entry;
+        }
+    }
+    return all;
 }
 
 } // namespace
@@ -202,5 +243,82 @@ TEST(SavePrefs, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
         EXPECT_EQ(readFile(oldPath), old);
         EXPECT_EQ(entries(dir.path()), before);
         EXPECT_EQ(entries(QFileInfo(oldPath).absolutePath()), beforeInFolder);
+    }
+}
+
+// Whatever stands at the settings path, loading goes on at once (start-up waits for it), and a
+// save replaces nothing but a regular file: a link to one is followed and stays a link.
+TEST(SettingsFile, OnlyARegularFileOrALinkToOneIsReadOrReplaced)
+{
+    struct Row {
+        const char* name;
+        // Makes what stands at `path`, inside `folder`; false when this system does not allow it.
+        std::function<bool(const QString& folder, const QString& path)> arrange;
+        int darknessRead; // 85: the defaults, nothing was read
+        bool saved;       // the save wrote the linked file
+    };
+    const auto link = [](const QString& target, const QString& path) {
+        return QFile::link(target, path);
+    };
+    const std::vector<Row> rows = {
+        {"link to a regular file elsewhere",
+         [&](const QString& folder, const QString& path) {
+             QDir(folder).mkdir("dotfiles");
+             writeFile(folder + "/dotfiles/duskwell.txt", "#Darkness 100\n");
+             return link(folder + "/dotfiles/duskwell.txt", path);
+         },
+         100, true},
+        {"link to a device node",
+         [&](const QString& folder, const QString& path) {
+             // A node like /dev/null's, made here so that a fault can harm nothing.
+             const QByteArray node = QFile::encodeName(folder + "/null");
+             return ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                    link(folder + "/null", path);
+         },
+         85, false},
+        {"link to a FIFO",
+         [&](const QString& folder, const QString& path) {
+             return ::mkfifo(QFile::encodeName(folder + "/fifo").constData(), 0600) == 0 &&
+                    link(folder + "/fifo", path);
+         },
+         85, false},
+        {"dangling link",
+         [&](const QString& folder, const QString& path) {
+             return link(folder + "/gone/duskwell.txt", path);
+         },
+         85, false},
+        {"FIFO",
+         [](const QString&, const QString& path) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
+         85, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kFileName);
+        if (!row.arrange(dir.path(), path)) {
+            std::printf("[ skipped ] %s: not allowed here\n", row.name);
+            continue;
+        }
+        const std::map<std::string, Entry> before = tree(dir.path());
+
+        Module1 module1;
+        PrefModule prefs;
+        loadPrefs(path, module1, prefs);
+        EXPECT_EQ(prefs.Darkness, row.darknessRead);
+        prefs.Darkness = 60;
+        EXPECT_EQ(savePrefs(path, module1, prefs), row.saved);
+
+        const std::map<std::string, Entry> after = tree(dir.path());
+        if (row.saved) {
+            const QString target = QFile::symLinkTarget(path);
+            EXPECT_EQ(after.at(kFileName.toStdString()), before.at(kFileName.toStdString()))
+                << "the link itself stays";
+            EXPECT_TRUE(readFile(target).contains("#Darkness 60\n"));
+            EXPECT_EQ(entries(QFileInfo(target).absolutePath()), QStringList{kFileName});
+        } else {
+            EXPECT_EQ(after, before);
+        }
     }
 }
