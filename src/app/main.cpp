@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
     }
 
     platform::Services services;
-    App app(services.platform(), settingsFilePath());
+    App app(services.platform(), settingsFilePath(platform::configFolder()));
     instance.setRequestHandler([&app](const InstanceRequest& r) { return app.answer(r); });
     // Every way the user or the session ends Duskwell (the close box, a Quit command, logging out,
     // a signal) goes through the panel's close path, which saves the settings once and quits.

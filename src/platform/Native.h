@@ -41,6 +41,10 @@ public:
 /// one); nothing when it can run.
 std::optional<std::string> displayProblem();
 
+/// The folder for the user's configuration files, by the system's convention; nothing when the
+/// system names none, and then nothing is saved.
+std::optional<std::string> configFolder();
+
 /// The services of the system this program was built for. Call after the QApplication exists.
 std::unique_ptr<Native> makeNative();
 

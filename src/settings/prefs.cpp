@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,12 +62,11 @@ bool writeAll(QIODevice& file, const QByteArray& text)
 
 } // namespace
 
-QString settingsFilePath()
+QString settingsFilePath(const std::optional<std::string>& configFolder)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty())
+    if (!configFolder)
         return {};
-    return QDir(folder).filePath(QStringLiteral("duskwell.txt"));
+    return QDir(QFile::decodeName(configFolder->c_str())).filePath(QStringLiteral("duskwell.txt"));
 }
 
 void setDefaultPrefs(Module1& module1, PrefModule& prefModule)

@@ -7,15 +7,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QIODevice;
 
 namespace duskwell {
 
-// "duskwell.txt" directly inside the user's configuration folder (QStandardPaths'
-// GenericConfigLocation: $XDG_CONFIG_HOME or ~/.config on Linux, ~/Library/Preferences on macOS);
-// empty when the platform names no such folder.
-QString settingsFilePath();
+// "duskwell.txt" directly inside the user's configuration folder (platform::configFolder());
+// empty when there is no such folder, and then nothing is saved.
+QString settingsFilePath(const std::optional<std::string>& configFolder);
 
 // The values used when there is no settings file to read.
 void setDefaultPrefs(Module1& module1, PrefModule& prefModule);

@@ -1,10 +1,14 @@
-// A system with nothing of its own beyond Qt: Qt's windows carry the tint, no quit signals.
+// A system with nothing of its own beyond Qt: Qt's windows carry the tint, Qt names the
+// configuration folder, no quit signals.
 #include "platform/Native.h"
 
 #include "platform/dummy/NoAutostart.h"
 #include "platform/dummy/InertGamma.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 namespace duskwell::platform {
 
@@ -42,6 +46,15 @@ std::unique_ptr<Native> makeNative()
 std::optional<std::string> displayProblem()
 {
     return std::nullopt;
+}
+
+// Where Qt says this system keeps configuration files.
+std::optional<std::string> configFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(folder).toStdString();
 }
 
 } // namespace duskwell::platform

@@ -1,4 +1,5 @@
-// The macOS additions: the application menu bar and quit signals; Qt's windows carry the tint.
+// The macOS additions: the application menu bar, quit signals and Qt's configuration folder;
+// Qt's windows carry the tint.
 #include "platform/Native.h"
 
 #include "platform/dummy/NoAutostart.h"
@@ -6,6 +7,9 @@
 #include "platform/mac/MacMenuPlacement.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/qt/WidgetOverlay.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 namespace duskwell::platform {
 
@@ -43,6 +47,15 @@ std::unique_ptr<Native> makeNative()
 std::optional<std::string> displayProblem()
 {
     return std::nullopt; // Qt always has a display where there is no X11
+}
+
+// Where Qt says this system keeps configuration files (~/Library/Preferences on macOS).
+std::optional<std::string> configFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(folder).toStdString();
 }
 
 } // namespace duskwell::platform

@@ -1,14 +1,16 @@
 // The X11 desktop's additions: the tint layer as X windows, display gamma, the display check,
-// quit signals and the freedesktop.org autostart folder.
+// quit signals, and the freedesktop.org autostart and configuration folders.
 #include "platform/Native.h"
 
 #include "platform/dummy/InertGamma.h"
 #include "platform/posix/PosixQuitSignals.h"
+#include "platform/posix/accountHome.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 #include "platform/x11/X11Gamma.h"
 #include "platform/x11/XcbOverlay.h"
 #include "platform/xdg/XdgAutostart.h"
+#include "platform/xdg/configFolder.h"
 
 #include <QGuiApplication>
 
@@ -20,6 +22,12 @@
 namespace duskwell::platform {
 
 namespace {
+
+std::optional<std::string> environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
 
 class X11Native : public Native {
 public:
@@ -76,6 +84,14 @@ std::optional<std::string> displayProblem()
     if (failed)
         return "cannot open the X display \"" + std::string(display) + "\"";
     return std::nullopt;
+}
+
+// Read here rather than through Qt, which falls back to the filesystem root without HOME and
+// takes a relative XDG_CONFIG_HOME as it is, relative to the current folder.
+std::optional<std::string> configFolder()
+{
+    return xdgConfigFolder(
+        {environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME"), accountHome()});
 }
 
 } // namespace duskwell::platform
