@@ -120,10 +120,12 @@ int main(int argc, char* argv[])
         if (Window1* panel = app.window1())
             panel->close();
     };
-    const auto quitSignals = services.watchQuitRequests(closePanel);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, closePanel);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, closePanel);
     app.start();
+    // Watched only once the panel exists: until then a quit signal keeps its default effect and
+    // ends the program at once, wherever start-up is, with nothing chosen yet to save.
+    const auto quitSignals = services.watchQuitRequests(closePanel);
     // Started with options: they apply as they would to a Duskwell already running.
     app.applyCommand(command);
     return QApplication::exec();
