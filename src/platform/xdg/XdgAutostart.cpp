@@ -1,23 +1,26 @@
 // Starting at login on freedesktop.org desktops: an entry in the user's autostart folder.
 #include "platform/xdg/XdgAutostart.h"
 
+#include "platform/Native.h"
 #include "platform/xdg/autostartEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace duskwell::platform {
 
+// The same folder the settings file goes to: never the filesystem root when HOME is unset.
 XdgAutostart::XdgAutostart()
-    : XdgAutostart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+    : XdgAutostart(QString::fromStdString(configFolder().value_or(std::string())))
 {
 }
 
 XdgAutostart::XdgAutostart(QString configFolder)
-    : m_entryPath(configFolder + QStringLiteral("/autostart/duskwell.desktop"))
+    : m_entryPath(configFolder.isEmpty()
+                      ? QString()
+                      : configFolder + QStringLiteral("/autostart/duskwell.desktop"))
 {
 }
 

@@ -14,7 +14,8 @@ public:
     // configFolder holds the autostart folder; for tests.
     explicit XdgAutostart(QString configFolder);
 
-    bool offered() const override { return true; }
+    // Not where the system names no configuration folder.
+    bool offered() const override { return !m_entryPath.isEmpty(); }
     bool enabled() const override;
     std::optional<std::string> enable(const std::string& program) override;
     std::optional<std::string> disable() override;
