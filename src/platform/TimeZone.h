@@ -1,0 +1,16 @@
+// The system's time zone: how far local time runs ahead of UTC at a given instant.
+#pragma once
+
+#include <cstdint>
+
+namespace duskwell::platform {
+
+class TimeZone {
+public:
+    virtual ~TimeZone() = default;
+    /// Seconds local time is ahead of UTC at the instant (seconds since 1970 UTC); west is
+    /// negative.
+    virtual int utcOffsetSeconds(std::int64_t utcSeconds) const = 0;
+};
+
+} // namespace duskwell::platform
