@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/TimeZone.h"
-#include "schedule/Schedule.h"
+#include "core/Schedule.h"
 
 #include <cstdint>
 #include <limits>

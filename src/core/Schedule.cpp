@@ -1,5 +1,7 @@
 // The schedule setting: when the tint layer turns itself on and off, and its text in the file.
-#include "schedule/Schedule.h"
+#include "core/Schedule.h"
+
+#include "core/text.h"
 
 #include <algorithm>
 #include <array>
@@ -25,19 +27,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c =
-            (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] + 32) : text[i];
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 // A whole text of the form [+-]digits[.digits], blanks around it allowed; no exponent, no
@@ -131,7 +120,7 @@ Schedule parseSchedule(std::string_view text)
 {
     text = trimmed(text);
     Schedule schedule;
-    if (startsWithIgnoreCase(text, "sun") && text.size() > 3 &&
+    if (text.size() > 3 && equalsIgnoreCase(text.substr(0, 3), "sun") &&
         (text[3] == ' ' || text[3] == '\t')) {
         const std::string_view place = text.substr(4);
         const std::size_t comma = place.find(',');

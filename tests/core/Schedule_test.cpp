@@ -1,5 +1,5 @@
 // The schedule's and the fade's text in the settings file: reading, writing and bad values.
-#include "schedule/Schedule.h"
+#include "core/Schedule.h"
 
 #include <gtest/gtest.h>
 
