@@ -11,6 +11,8 @@ public:
     /// Seconds local time is ahead of UTC at the instant (seconds since 1970 UTC); west is
     /// negative.
     virtual int utcOffsetSeconds(std::int64_t utcSeconds) const = 0;
+    /// Reads the system's zone again, so a zone changed while the program runs takes effect.
+    virtual void reload() = 0;
 };
 
 } // namespace duskwell::platform

@@ -11,6 +11,7 @@ class FixedZone : public platform::TimeZone {
 public:
     explicit FixedZone(int offsetSeconds) : m_offset(offsetSeconds) {}
     int utcOffsetSeconds(std::int64_t) const override { return m_offset; }
+    void reload() override {}
     void set(int offsetSeconds) { m_offset = offsetSeconds; }
 
 private:
@@ -30,6 +31,7 @@ public:
         const std::int64_t end = lastSunday(year, 10) * kSecondsPerDay + 3600;
         return (utcSeconds >= start && utcSeconds < end) ? m_standard + 3600 : m_standard;
     }
+    void reload() override {}
 
     // Days since 1970-01-01 of the last Sunday of a 31-day month.
     static std::int64_t lastSunday(int year, int month)
