@@ -1,8 +1,8 @@
 // What a schedule says at an instant: inside the dark period or not, the next change, the fade.
 #pragma once
 
-#include "platform/TimeZone.h"
 #include "core/Schedule.h"
+#include "platform/TimeZone.h"
 
 #include <cstdint>
 #include <limits>
