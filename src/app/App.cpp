@@ -9,6 +9,8 @@
 #include "platform/Autostart.h"
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
+#include "schedule/ScheduleDriver.h"
+#include "schedule/ScheduleWindow.h"
 #include "settings/prefs.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
@@ -32,6 +34,8 @@ App::App(platform::Platform platform, QString settingsPath)
 
 App::~App()
 {
+    // The Schedule window edits values that end with the application.
+    delete ScheduleWindow::openInstance();
     m_window1.reset();
     // Still here when no panel took it over.
     delete m_menuBar1;
@@ -40,9 +44,18 @@ App::~App()
 void App::start()
 {
     Event_Open();
-    m_window1 = std::make_unique<Window1>(m_module1, m_prefModule, m_platform, [this] {
-        savePrefs(m_settingsPath, m_module1, m_prefModule);
-    });
+    m_schedule = std::make_unique<ScheduleDriver>(m_prefModule, m_platform.clock, m_platform.zone);
+    SwitchControl control;
+    control.onAtOpen = m_schedule->switchAtLaunch();
+    control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
+    control.userSwitched = [this] { m_schedule->userSwitched(); };
+    m_window1 = std::make_unique<Window1>(
+        m_module1, m_prefModule, m_platform,
+        [this] { savePrefs(m_settingsPath, m_module1, m_prefModule); }, std::move(control));
+    Window1* panel = m_window1.get();
+    m_schedule->attach({[panel] { return panel->Checkbox1->isChecked(); },
+                        [panel](bool on) { panel->setSwitch(on); },
+                        [panel] { panel->redrawTint(); }});
     m_menuBar1->showOn(*m_window1);
     m_window1->AddMenuHandlers(
         [bar = m_menuBar1.data()](QWidget* window, const QString& name, MenuBar1::Handler handler) {
@@ -83,6 +96,7 @@ void App::AddMenuHandlers()
                                       [this] { return CheckforUpdateCheckNow_Action(); });
     m_menuBar1->addApplicationHandler("HelpShowHelp", [this] { return HelpShowHelp_Action(); });
     m_menuBar1->addApplicationHandler("HelpAbout", [this] { return HelpAbout_Action(); });
+    m_menuBar1->addApplicationHandler("FileSchedule", [this] { return FileSchedule_Action(); });
     m_menuBar1->addApplicationHandler("FileQuit", [this] { return FileQuit_Action(); });
     m_menuBar1->addApplicationHandler("FileStartatLogin",
                                       [this] { return FileStartatLogin_Action(); });
@@ -182,6 +196,15 @@ bool App::HelpShowHelp_Action()
 bool App::HelpAbout_Action()
 {
     AboutBox::showInstance(m_platform.browser);
+    return true;
+}
+
+bool App::FileSchedule_Action()
+{
+    // Before the panel opens there is no schedule running to edit.
+    if (!m_schedule)
+        return false;
+    ScheduleWindow::showInstance(m_prefModule, *m_schedule);
     return true;
 }
 

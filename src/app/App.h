@@ -14,6 +14,7 @@
 namespace duskwell {
 
 class MenuBar1;
+class ScheduleDriver;
 class Window1;
 
 class App {
@@ -29,6 +30,7 @@ public:
     Module1& module1() { return m_module1; }
     PrefModule& prefModule() { return m_prefModule; }
     Window1* window1() const { return m_window1.get(); }
+    ScheduleDriver* schedule() const { return m_schedule.get(); }
     MenuBar1* menuBar1() const;
     const platform::Platform& platform() const { return m_platform; }
 
@@ -50,6 +52,7 @@ private:
     bool CheckforUpdateCheckNow_Action();
     bool HelpShowHelp_Action();
     bool HelpAbout_Action();
+    bool FileSchedule_Action();
     bool FileQuit_Action();
     bool FileStartatLogin_Action();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.
@@ -61,6 +64,8 @@ private:
     QString m_settingsPath;
     Module1 m_module1;
     PrefModule m_prefModule;
+    // Made before the panel, whose switch it sets at launch; ends after it.
+    std::unique_ptr<ScheduleDriver> m_schedule;
     std::unique_ptr<Window1> m_window1;
     // Made with the application; the panel takes it over where menu bars belong to windows.
     QPointer<MenuBar1> m_menuBar1;

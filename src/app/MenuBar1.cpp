@@ -20,6 +20,7 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     FilePrintHelp = makeItem(FileMenu, "FilePrintHelp", "Print Help");
     // Ctrl+P on Linux and Windows; Qt maps Ctrl to Command on macOS.
     FilePrintHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    FileSchedule = makeItem(FileMenu, "FileSchedule", "Schedule...");
     // Ticked while the desktop will start Duskwell at login; its handler keeps the tick true.
     FileStartatLogin = makeItem(FileMenu, "FileStartatLogin", "Start at Login");
     FileStartatLogin->setCheckable(true);
@@ -112,8 +113,8 @@ bool MenuBar1::dispatch(const QString& name)
 
 void MenuBar1::updateEnabled()
 {
-    for (QAction* action : {FilePrintHelp, FileStartatLogin, FileQuit, CheckforUpdateCheckNow,
-                            HelpShowHelp, HelpAbout})
+    for (QAction* action : {FilePrintHelp, FileSchedule, FileStartatLogin, FileQuit,
+                            CheckforUpdateCheckNow, HelpShowHelp, HelpAbout})
         action->setEnabled(handlerFor(action->objectName()) != nullptr);
 }
 

@@ -33,6 +33,7 @@ public:
     // The menus and their items, also found by these names through item().
     QMenu* FileMenu = nullptr;
     QAction* FilePrintHelp = nullptr;
+    QAction* FileSchedule = nullptr;
     QAction* FileStartatLogin = nullptr;
     QAction* FileQuit = nullptr; // where the platform puts Quit: end of File, or the app menu
     QMenu* CheckforUpdateMenu = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/Schedule.h"
 #include "core/directiveClass.h"
 
 #include <memory>
@@ -45,6 +46,8 @@ struct PrefModule {
     int Window1Top = 0;
     int Window1Left = 0;
     std::vector<directiveClass> gDirectives; // as read from the settings file, in file order
+    Schedule schedule{};                     // when the tint layer turns itself on and off
+    int fadeMinutes = kDefaultFadeMinutes;   // minutes it takes to fade in, and to fade out
 };
 
 } // namespace duskwell

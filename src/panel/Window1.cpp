@@ -46,9 +46,9 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align, QRect 
 } // namespace
 
 Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platform& platform,
-                 std::function<void()> savePrefs, QWidget* parent)
+                 std::function<void()> savePrefs, SwitchControl control, QWidget* parent)
     : QMainWindow(parent), m_module1(module1), m_prefModule(prefModule), m_platform(platform),
-      m_savePrefs(std::move(savePrefs))
+      m_savePrefs(std::move(savePrefs)), m_control(std::move(control))
 {
     setWindowTitle(QStringLiteral("Duskwell"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -73,7 +73,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
 
     Checkbox1 = new QCheckBox(content);
     Checkbox1->setGeometry(245, 19, 28, 20);
-    Checkbox1->setChecked(true);
+    // Ticked at creation, unless a schedule says the tint layer is off now.
+    Checkbox1->setChecked(m_control.onAtOpen);
     Checkbox1->setAccessibleName(QStringLiteral("Duskwell On"));
 
     StaticText1 = makeLabel(content, "Tint Color", Qt::AlignHCenter, {20, 18, 97, 20});
@@ -147,6 +148,20 @@ void Window1::Checkbox1_Open()
 void Window1::Checkbox1_Action()
 {
     applySwitch();
+    if (m_control.userSwitched)
+        m_control.userSwitched();
+}
+
+void Window1::setSwitch(bool on)
+{
+    Checkbox1->setChecked(on);
+    applySwitch();
+}
+
+void Window1::redrawTint()
+{
+    if (Checkbox1->isChecked())
+        showAndDraw();
 }
 
 void Window1::applySwitch()
@@ -163,7 +178,10 @@ void Window1::applySwitch()
 void Window1::showAndDraw()
 {
     m_module1.w->Show();
-    draw(m_module1, m_prefModule, TintColor->currentText().toStdString());
+    // The saved darkness stays the slider's; a fade only changes what is drawn.
+    const int darkness = m_control.drawnDarkness ? m_control.drawnDarkness(m_prefModule.Darkness)
+                                                 : m_prefModule.Darkness;
+    draw(m_module1, darkness, TintColor->currentText().toStdString());
 }
 
 void Window1::Sample_Open()

@@ -16,12 +16,20 @@ class QSlider;
 
 namespace duskwell {
 
+// Besides the user, the schedule sets the switch and scales the darkness drawn. Left empty,
+// the switch is ticked at launch and the slider's darkness is drawn as it is.
+struct SwitchControl {
+    bool onAtOpen = true;                           // the switch when the panel opens
+    std::function<int(int darkness)> drawnDarkness; // the darkness drawn for the slider's
+    std::function<void()> userSwitched;             // after the user sets the switch
+};
+
 class Window1 : public QMainWindow {
     Q_OBJECT
 public:
     // savePrefs runs once, when the panel closes, before the program quits.
     Window1(Module1& module1, PrefModule& prefModule, const platform::Platform& platform,
-            std::function<void()> savePrefs, QWidget* parent = nullptr);
+            std::function<void()> savePrefs, SwitchControl control = {}, QWidget* parent = nullptr);
 
     // The controls, in the order of their creation.
     QComboBox* TintColor = nullptr;
@@ -42,6 +50,12 @@ public:
     // Makes colour My Tint's as a choice on the swatch does: the swatch shows it at once, the tint
     // layer at its next drawing.
     void chooseCustomTint(Color colour);
+
+    // Sets the switch for the schedule, with the effect of a click; the user's own choice is not
+    // reported, it is the schedule's.
+    void setSwitch(bool on);
+    // Paints the tint layer again while the switch is on: a fade's next step.
+    void redrawTint();
 
 signals:
     // The panel came back from being minimised.
@@ -75,6 +89,7 @@ private:
     PrefModule& m_prefModule;
     const platform::Platform& m_platform;
     std::function<void()> m_savePrefs;
+    SwitchControl m_control;
     bool m_closed = false;
 };
 

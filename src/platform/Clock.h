@@ -1,6 +1,7 @@
-// The current local date and time, in the user's short formats.
+// The current time: the local date and time in the user's short formats, and the instant.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace duskwell::platform {
@@ -16,6 +17,8 @@ public:
     virtual ~Clock() = default;
     /// The local date and time right now.
     virtual LocalDate now() const = 0;
+    /// The instant right now, in milliseconds since 1970 UTC, as the system clock reads it.
+    virtual std::int64_t msSinceEpoch() const = 0;
 };
 
 } // namespace duskwell::platform

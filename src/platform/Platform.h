@@ -16,6 +16,7 @@ class MenuPlacement;
 class OverlayWindow;
 class Printing;
 class Screens;
+class TimeZone;
 
 // Every service is there: a platform with nothing to offer for one gives an inert one. The
 // services belong to whoever built the bundle (the program's Services, a test's TestPlatform) and
@@ -31,6 +32,7 @@ struct Platform {
     Clock& clock;
     MenuPlacement& menus;
     Autostart& autostart; // starting the program at login
+    TimeZone& zone;       // the system's time zone, for the schedule
 };
 
 } // namespace duskwell::platform

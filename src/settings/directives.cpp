@@ -1,5 +1,7 @@
-// The settings file's text: reading its directive lines, and the five lines it is written as.
+// The settings file's text: reading its directive lines, and the lines it is written as.
 #include "settings/directives.h"
+
+#include <algorithm>
 
 namespace duskwell {
 
@@ -62,14 +64,18 @@ void applyDirectives(const std::vector<directiveClass>& directives, Module1& mod
             prefModule.Glasses = d.text;
         } else if (equalsIgnoreCase(d.name, "MyColor")) {
             module1.c1 = RGB(intField(d.text, 1), intField(d.text, 2), intField(d.text, 3));
+        } else if (equalsIgnoreCase(d.name, "Schedule")) {
+            prefModule.schedule = parseSchedule(d.text);
+        } else if (equalsIgnoreCase(d.name, "Fade")) {
+            prefModule.fadeMinutes = parseFade(d.text);
         }
     }
 }
 
-std::array<std::string, 5> prefsLines(const Module1& module1, const PrefModule& prefModule)
+std::vector<std::string> prefsLines(const Module1& module1, const PrefModule& prefModule)
 {
     const Color c = module1.c1;
-    return {
+    std::vector<std::string> lines = {
         "#Window1Position " + std::to_string(prefModule.Window1Top) + "," +
             std::to_string(prefModule.Window1Left),
         "#MyTint " + prefModule.MyTint,
@@ -78,6 +84,12 @@ std::array<std::string, 5> prefsLines(const Module1& module1, const PrefModule& 
         "#MyColor " + std::to_string(redOf(c)) + "," + std::to_string(greenOf(c)) + "," +
             std::to_string(blueOf(c)),
     };
+    if (prefModule.schedule != Schedule{} || prefModule.fadeMinutes != kDefaultFadeMinutes) {
+        lines.push_back("#Schedule " + scheduleText(prefModule.schedule));
+        lines.push_back("#Fade " +
+                        std::to_string(std::clamp(prefModule.fadeMinutes, 0, kMaxFadeMinutes)));
+    }
+    return lines;
 }
 
 } // namespace duskwell

@@ -1,11 +1,10 @@
-// The settings file's text: reading its directive lines, and the five lines it is written as.
+// The settings file's text: reading its directive lines, and the lines it is written as.
 #pragma once
 
 #include "core/directiveClass.h"
 #include "core/state.h"
 #include "core/text.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +17,14 @@ namespace duskwell {
 void extractDirectives(std::string_view text, std::vector<directiveClass>& directives);
 
 // Sets the values whose directives occur, in order, so the last occurrence of a name wins; names
-// are compared ignoring case, unknown ones are skipped. Colour components are clamped to 0..255.
+// are compared ignoring case, unknown ones are skipped. Colour components are clamped to 0..255;
+// the schedule and the fade are read by parseSchedule and parseFade.
 void applyDirectives(const std::vector<directiveClass>& directives, Module1& module1,
                      PrefModule& prefModule);
 
-// The five lines the settings are saved as, without line ends, in the order they are written.
-std::array<std::string, 5> prefsLines(const Module1& module1, const PrefModule& prefModule);
+// The lines the settings are saved as, without line ends, in the order they are written: the five
+// of every version, then "#Schedule" and "#Fade" when either differs from its default, so that
+// without a schedule the file is the one older versions write (they skip names they do not know).
+std::vector<std::string> prefsLines(const Module1& module1, const PrefModule& prefModule);
 
 } // namespace duskwell

@@ -77,6 +77,8 @@ void setDefaultPrefs(Module1& module1, PrefModule& prefModule)
     prefModule.Darkness = kDefaultDarkness;
     prefModule.Glasses = kDefaultGlasses;
     module1.c1 = kDefaultCustomTint;
+    prefModule.schedule = {};
+    prefModule.fadeMinutes = kDefaultFadeMinutes;
 }
 
 bool extractDirectives(const QString& path, PrefModule& prefModule)

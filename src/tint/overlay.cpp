@@ -31,6 +31,11 @@ void CreateWindow(Module1& module1, const platform::Platform& platform)
 
 void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintMenuText)
 {
+    draw(module1, prefModule.Darkness, tintMenuText);
+}
+
+void draw(Module1& module1, int darkness, std::string_view tintMenuText)
+{
     platform::OverlayWindow& w = *module1.w;
     const platform::OverlayRect rect =
         platform::MakeRect(0, 0, static_cast<double>(w.Width()), static_cast<double>(w.Height()));
@@ -38,7 +43,7 @@ void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintM
     if (const auto colour = tintColor(tintMenuText, module1.c1))
         module1.c = *colour;
 
-    const FillColor fill = fillColor(module1.c, prefModule.Darkness);
+    const FillColor fill = fillColor(module1.c, darkness);
     w.ClearRect(rect);
     w.SetRGBFillColor(fill.red, fill.green, fill.blue, fill.alpha);
     w.FillRect(rect);

@@ -16,4 +16,7 @@ void CreateWindow(Module1& module1, const platform::Platform& platform);
 // prefModule.Darkness / 255; an unknown name keeps the previous drawing's colour.
 void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintMenuText);
 
+// The same at another darkness than the saved one: a fade draws a share of the slider's value.
+void draw(Module1& module1, int darkness, std::string_view tintMenuText);
+
 } // namespace duskwell

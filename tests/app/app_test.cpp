@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "panel/Window1.h"
+#include "schedule/ScheduleWindow.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -230,4 +232,31 @@ TEST(StartAtLogin, HiddenWhereTheDesktopOffersNoWay)
     app.start();
     emit app.menuBar1()->FileMenu->aboutToShow();
     EXPECT_FALSE(app.menuBar1()->FileStartatLogin->isVisible());
+}
+
+// A schedule whose period excludes the moment of launch: the switch opens off and nothing is
+// painted; the File menu's Schedule item opens its window; the file keeps the schedule.
+TEST(App, AScheduleDecidesTheSwitchAtLaunchAndIsSavedAfterTheFiveLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    writeFile(path, "#Window1Position 200,300\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
+                    "#MyColor 1,2,3\n#Schedule 08:00-17:00\n#Fade 0\n");
+    test::TestPlatform doubles;
+    doubles.clock.ms = 3 * 3600 * 1000; // 03:00, the zone is UTC
+    App app(doubles.platform(), path);
+    app.start();
+    Window1* panel = app.window1();
+    EXPECT_FALSE(panel->Checkbox1->isChecked());
+    EXPECT_EQ(doubles.overlay.fills, 0);
+    EXPECT_FALSE(doubles.overlay.visible);
+
+    ASSERT_TRUE(app.menuBar1()->dispatch(QStringLiteral("FileSchedule")));
+    ScheduleWindow* window = ScheduleWindow::openInstance();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->FixedButton->isChecked());
+
+    panel->close();
+    EXPECT_EQ(readFile(path), "#Window1Position 200,300\n#MyTint Gray\n#Darkness 85\n"
+                              "#Glasses Off\n#MyColor 1,2,3\n#Schedule 08:00-17:00\n#Fade 0\n");
 }

@@ -58,6 +58,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
     MenuBar1 bar(placement);
     const std::vector<Row> expected = {
         {"File", "FileMenu", "FilePrintHelp", "Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"File", "FileMenu", "FileSchedule", "Schedule...", {}},
         {"File", "FileMenu", "FileStartatLogin", "Start at Login", {}},
         {"File", "FileMenu", "", "", {}},
         {"File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},

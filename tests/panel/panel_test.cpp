@@ -23,6 +23,7 @@ struct PanelFixture {
     Module1 module1;
     PrefModule prefs;
     std::unique_ptr<Window1> panel;
+    SwitchControl control; // empty: no schedule
     int saves = 0;
 
     void open()
@@ -31,7 +32,8 @@ struct PanelFixture {
         module1.UserScreenWidth = 1440;
         module1.UserScreenHeight = 990;
         CreateWindow(module1, platform);
-        panel = std::make_unique<Window1>(module1, prefs, platform, [this] { ++saves; });
+        panel = std::make_unique<Window1>(
+            module1, prefs, platform, [this] { ++saves; }, control);
     }
     void clickSwitch() { QTest::mouseClick(panel->Checkbox1, Qt::LeftButton); }
 };
@@ -207,6 +209,42 @@ TEST(Startup, ThreeDisplaysMakeNoOverlayWindowAndNoMessage)
     EXPECT_TRUE(doubles.dialogs.messages.empty());
     app.window1()->TintColor->setCurrentIndex(1);
     EXPECT_EQ(app.prefModule().MyTint, "Blue");
+}
+
+// The schedule's say: the switch at open and when it changes, and a fade's share of the darkness.
+TEST(Panel, AScheduleSetsTheSwitchAndScalesTheDarknessDrawnButNotTheSavedOne)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 80, "On", 70, 10, {}};
+    int userSwitches = 0;
+    f.control.onAtOpen = false;
+    f.control.drawnDarkness = [](int darkness) { return darkness / 2; };
+    f.control.userSwitched = [&] { ++userSwitches; };
+    f.open();
+    EXPECT_FALSE(f.panel->Checkbox1->isChecked());
+    EXPECT_EQ(f.prefs.Glasses, "Off");
+    EXPECT_EQ(f.doubles.overlay.fills, 0) << "nothing painted before the schedule says so";
+    EXPECT_FALSE(f.doubles.overlay.visible);
+
+    f.panel->setSwitch(true);
+    EXPECT_TRUE(f.panel->Checkbox1->isChecked());
+    EXPECT_TRUE(f.doubles.overlay.visible);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 40 / 255.0);
+    EXPECT_EQ(userSwitches, 0) << "the schedule's setting is not the user's";
+
+    f.panel->DarknessSlider->setValue(100);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 50 / 255.0);
+    EXPECT_EQ(f.prefs.Darkness, 100);
+
+    const int fills = f.doubles.overlay.fills;
+    f.panel->redrawTint();
+    EXPECT_EQ(f.doubles.overlay.fills, fills + 1);
+
+    f.clickSwitch();
+    EXPECT_FALSE(f.doubles.overlay.visible);
+    EXPECT_EQ(userSwitches, 1);
+    f.panel->redrawTint();
+    EXPECT_EQ(f.doubles.overlay.fills, fills + 1) << "nothing painted while switched off";
 }
 
 TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)

@@ -88,11 +88,88 @@ TEST(PrefsLines, WritesTheFiveLinesInOrder)
 {
     Module1 module1;
     module1.c1 = RGB(1, 2, 255);
-    PrefModule prefs{"My Tint", 130, "Off ", -5, INT_MIN, {}};
-    const std::array<std::string, 5> expected = {"#Window1Position -5,-2147483648",
-                                                 "#MyTint My Tint", "#Darkness 130",
-                                                 "#Glasses Off ", "#MyColor 1,2,255"};
+    PrefModule prefs;
+    prefs.MyTint = "My Tint";
+    prefs.Darkness = 130;
+    prefs.Glasses = "Off ";
+    prefs.Window1Top = -5;
+    prefs.Window1Left = INT_MIN;
+    const std::vector<std::string> expected = {"#Window1Position -5,-2147483648", "#MyTint My Tint",
+                                               "#Darkness 130", "#Glasses Off ",
+                                               "#MyColor 1,2,255"};
     EXPECT_EQ(prefsLines(module1, prefs), expected);
+}
+
+// The schedule's two lines come after the five, and only when a schedule or a fade is set.
+TEST(PrefsLines, ScheduleAndFadeRoundTrip)
+{
+    struct Row {
+        const char* name;
+        std::string schedule; // as written in the file
+        int fade;
+        std::vector<std::string> extraLines;
+    };
+    const std::vector<Row> rows = {
+        {"no schedule, default fade: the five lines only", "Off", 20, {}},
+        {"fixed times", "20:00-07:00", 20, {"#Schedule 20:00-07:00", "#Fade 20"}},
+        {"sun", "Sun 52.52,13.4", 0, {"#Schedule Sun 52.52,13.4", "#Fade 0"}},
+        {"no schedule but a fade kept for later", "Off", 90, {"#Schedule Off", "#Fade 90"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Module1 module1;
+        PrefModule prefs;
+        prefs.schedule = parseSchedule(row.schedule);
+        prefs.fadeMinutes = row.fade;
+        const std::vector<std::string> lines = prefsLines(module1, prefs);
+        ASSERT_EQ(lines.size(), 5 + row.extraLines.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), row.extraLines);
+
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        PrefModule reloaded;
+        Module1 reloadedModule;
+        extractDirectives(text, reloaded.gDirectives);
+        applyDirectives(reloaded.gDirectives, reloadedModule, reloaded);
+        EXPECT_EQ(reloaded.schedule, prefs.schedule);
+        EXPECT_EQ(reloaded.fadeMinutes, prefs.fadeMinutes);
+    }
+}
+
+TEST(ApplyDirectives, ScheduleAndFadeFromAnyText)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string schedule; // as scheduleText writes it
+        int fade;
+    };
+    const std::vector<Row> rows = {
+        {"missing: off, 20 minutes", "#Darkness 85\n", "Off", 20},
+        {"an older version's file: the five lines",
+         "#Window1Position 70,10\n#MyTint Gray\n"
+         "#Darkness 85\n#Glasses On\n#MyColor 125,125,93\n",
+         "Off", 20},
+        {"written form", "#Schedule 20:00-07:00\n#Fade 45\n", "20:00-07:00", 45},
+        {"names in any case", "#SCHEDULE sun 52.52,13.40\n#fade 5\n", "Sun 52.52,13.4", 5},
+        {"the last one wins", "#Schedule 20:00-07:00\n#Schedule Off\n", "Off", 20},
+        {"out of range: clamped", "#Schedule 25:00-07:99\n#Fade 500\n", "23:00-07:59", 120},
+        {"south of the pole: clamped", "#Schedule Sun -95,13\n#Fade -1\n", "Sun -90,13", 0},
+        {"unreadable schedule: off", "#Schedule tonight\n#Fade 30\n", "Off", 30},
+        {"unreadable fade: 20", "#Schedule 20:00-07:00\n#Fade soon\n", "20:00-07:00", 20},
+        {"empty values", "#Schedule \n#Fade \n", "Off", 20},
+        {"line ends of other systems", "#Schedule 20:00-07:00\r\n#Fade 10\r", "20:00-07:00", 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Module1 module1;
+        PrefModule prefs;
+        extractDirectives(row.text, prefs.gDirectives);
+        applyDirectives(prefs.gDirectives, module1, prefs);
+        EXPECT_EQ(scheduleText(prefs.schedule), row.schedule);
+        EXPECT_EQ(prefs.fadeMinutes, row.fade);
+    }
 }
 
 TEST(PanelPosition, KeepsAPositionThatIsStillPartlyOnADisplay)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace duskwell;
 
@@ -17,7 +18,7 @@ void require(bool condition)
         std::abort();
 }
 
-std::string joined(const std::array<std::string, 5>& lines)
+std::string joined(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
@@ -42,16 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(module1.c1 <= 0xFFFFFFu);
 
     // Whatever was read is saved and read back unchanged.
-    const std::string saved = joined(prefsLines(module1, prefs));
+    const std::vector<std::string> lines = prefsLines(module1, prefs);
+    require(lines.size() == 5 || lines.size() == 7);
+    const std::string saved = joined(lines);
     PrefModule reloaded;
     Module1 reloadedModule;
     extractDirectives(saved, reloaded.gDirectives);
-    require(reloaded.gDirectives.size() == 5);
+    require(reloaded.gDirectives.size() == lines.size());
     applyDirectives(reloaded.gDirectives, reloadedModule, reloaded);
     require(joined(prefsLines(reloadedModule, reloaded)) == saved);
     require(reloaded.MyTint == prefs.MyTint && reloaded.Glasses == prefs.Glasses &&
             reloaded.Darkness == prefs.Darkness && reloaded.Window1Top == prefs.Window1Top &&
-            reloaded.Window1Left == prefs.Window1Left && reloadedModule.c1 == module1.c1);
+            reloaded.Window1Left == prefs.Window1Left && reloadedModule.c1 == module1.c1 &&
+            reloaded.schedule == prefs.schedule && reloaded.fadeMinutes == prefs.fadeMinutes);
+    require(prefs.fadeMinutes >= 0 && prefs.fadeMinutes <= kMaxFadeMinutes);
 
     // The whole input as one number.
     const double value = Val(text);

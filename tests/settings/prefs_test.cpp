@@ -178,6 +178,12 @@ TEST(SavePrefs, SaveLoadSaveWritesTheSameBytesForEveryValueTheProgramCanHold)
         {"negative coordinates", {"Pink", 30, "On", -1024, -1280, {}}, RGB(0, 128, 255)},
         {"int range ends", {"Yellow", INT_MIN, "On", INT_MIN, INT_MAX, {}}, RGB(1, 2, 3)},
         {"texts kept as read", {"a,b #c 'd", INT_MAX, "On ", 5, -5, {}}, RGB(9, 8, 7)},
+        {"fixed times, longest fade",
+         {"Gray", 85, "On", 70, 10, {}, parseSchedule("23:59-00:00"), 120},
+         RGB(125, 125, 93)},
+        {"sunset to sunrise, no fade",
+         {"Gray", 85, "On", 70, 10, {}, parseSchedule("Sun -33.8688,151.2093"), 0},
+         RGB(125, 125, 93)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -194,6 +200,8 @@ TEST(SavePrefs, SaveLoadSaveWritesTheSameBytesForEveryValueTheProgramCanHold)
         EXPECT_EQ(load(first),
                   (Loaded{row.prefs.Window1Top, row.prefs.Window1Left, row.prefs.MyTint,
                           row.prefs.Darkness, row.prefs.Glasses, row.c1}));
+        EXPECT_EQ(loaded.schedule, row.prefs.schedule);
+        EXPECT_EQ(loaded.fadeMinutes, row.prefs.fadeMinutes);
         ASSERT_TRUE(savePrefs(second, loadedModule, loaded));
         EXPECT_EQ(readFile(second), readFile(first));
     }

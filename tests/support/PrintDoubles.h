@@ -121,7 +121,9 @@ public:
 class FixedClock : public platform::Clock {
 public:
     platform::LocalDate date{"9:41 AM", "1/24/84"};
+    std::int64_t ms = 0; // the instant, set by each test that needs one
     platform::LocalDate now() const override { return date; }
+    std::int64_t msSinceEpoch() const override { return ms; }
 };
 
 } // namespace duskwell::test

@@ -12,6 +12,7 @@
 #include "support/PrintDoubles.h"
 #include "support/RecordingGamma.h"
 #include "support/RecordingOverlay.h"
+#include "support/ZoneDoubles.h"
 
 #include <deque>
 #include <optional>
@@ -103,6 +104,7 @@ struct TestPlatform {
     ScriptedPrinting printing;
     FixedClock clock;
     FakeAutostart autostart;
+    FixedZone zone{0};
 
     platform::WindowMenuPlacement menus; // the real one: menu placement needs no double
 
@@ -117,7 +119,8 @@ struct TestPlatform {
                 printing,
                 clock,
                 menus,
-                autostart};
+                autostart,
+                zone};
     }
 };
 

@@ -14,4 +14,9 @@ LocalDate QtClock::now() const
             locale.toString(moment.date(), QLocale::ShortFormat).toStdString()};
 }
 
+std::int64_t QtClock::msSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 } // namespace duskwell::platform

@@ -8,6 +8,7 @@ namespace duskwell::platform {
 class QtClock : public Clock {
 public:
     LocalDate now() const override;
+    std::int64_t msSinceEpoch() const override;
 };
 
 } // namespace duskwell::platform

@@ -10,6 +10,7 @@
 #include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/QtTimeZone.h"
 
 namespace duskwell::platform {
 
@@ -20,6 +21,7 @@ struct Services::Parts {
     QtBrowser browser;
     QtPrinting printing;
     QtClock clock;
+    QtTimeZone zone;
     std::unique_ptr<Native> native = makeNative();
 };
 
@@ -39,7 +41,8 @@ Platform Services::platform()
             p.printing,
             p.clock,
             p.native->menus(),
-            p.native->autostart()};
+            p.native->autostart(),
+            p.zone};
 }
 
 std::unique_ptr<Watch> Services::watchQuitRequests(std::function<void()> onQuit)

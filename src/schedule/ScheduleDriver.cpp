@@ -1,0 +1,125 @@
+// Runs the schedule: sets the switch at launch and at each change, and steps a fade's darkness,
+// with one timer armed for whatever comes next.
+#include "schedule/ScheduleDriver.h"
+
+#include "platform/Clock.h"
+#include "platform/TimeZone.h"
+
+#include <algorithm>
+
+namespace duskwell {
+
+namespace {
+
+// Qt's timers run on the monotonic clock, which stands still while the machine sleeps and does
+// not follow the clock or the zone being set. While a schedule is set the timer therefore never
+// waits longer than a minute: each firing reads the wall clock and the zone afresh, so after a
+// resume or such a change the state is right within a minute, at the cost of one wake-up a
+// minute. Without a schedule the timer is stopped.
+constexpr std::int64_t kLongestWaitMs = 60'000;
+
+} // namespace
+
+ScheduleDriver::ScheduleDriver(const PrefModule& prefModule, const platform::Clock& clock,
+                               platform::TimeZone& zone, QObject* parent)
+    : QObject(parent), m_prefModule(prefModule), m_clock(clock), m_zone(zone)
+{
+    m_timer.setSingleShot(true);
+    // A change due at 20:00 should come at 20:00, not up to three seconds late.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ScheduleDriver::update);
+}
+
+bool ScheduleDriver::switchAtLaunch()
+{
+    m_zone.reload();
+    const std::int64_t now = m_clock.msSinceEpoch();
+    const ScheduleMachine::Decision decision = m_machine.update(stateNow(now));
+    return decision.decides ? decision.switchOn : true;
+}
+
+void ScheduleDriver::attach(Panel panel)
+{
+    m_panel = std::move(panel);
+    update();
+}
+
+int ScheduleDriver::drawnDarkness(int darkness)
+{
+    const std::int64_t now = m_clock.msSinceEpoch();
+    const ScheduleState state = stateNow(now);
+    m_drawn = fadedDarkness(state, m_prefModule.fadeMinutes, darkness, now);
+    // The slider moved during a fade: its steps come at other instants now.
+    if (m_panel.switchOn && darkness != m_armedFor)
+        arm(now);
+    return m_drawn;
+}
+
+void ScheduleDriver::userSwitched()
+{
+    const std::int64_t now = m_clock.msSinceEpoch();
+    m_machine.userSwitched(stateNow(now));
+    arm(now);
+}
+
+void ScheduleDriver::scheduleChanged()
+{
+    m_stateAt = kLongAgo;
+    update();
+}
+
+std::string ScheduleDriver::nextChangeText() const
+{
+    return duskwell::nextChangeText(m_prefModule.schedule, m_prefModule.fadeMinutes, m_zone,
+                                    m_clock.msSinceEpoch());
+}
+
+void ScheduleDriver::update()
+{
+    if (!m_panel.switchOn)
+        return;
+    m_zone.reload();
+    const std::int64_t now = m_clock.msSinceEpoch();
+    m_stateAt = kLongAgo; // the zone may have changed
+    const ScheduleState state = stateNow(now);
+    const ScheduleMachine::Decision decision = m_machine.update(state);
+    if (decision.decides && decision.switchOn != m_panel.switchOn()) {
+        m_panel.setSwitch(decision.switchOn);
+    } else if (m_panel.switchOn() && fadedDarkness(state, m_prefModule.fadeMinutes,
+                                                   m_prefModule.Darkness, now) != m_drawn) {
+        m_panel.redraw(); // one drawing per step of the fade's darkness
+    }
+    arm(now);
+    emit updated();
+}
+
+ScheduleState ScheduleDriver::stateNow(std::int64_t now)
+{
+    // The state holds until its next change; the schedule's text is read again only after it.
+    const bool current = m_stateAt != kLongAgo && now >= m_stateAt && now < m_state.next &&
+                         m_state.active == (m_prefModule.schedule.kind != ScheduleKind::Off);
+    if (!current) {
+        m_state = scheduleStateAt(m_prefModule.schedule, m_zone, now);
+        m_stateAt = now;
+    }
+    return m_state;
+}
+
+void ScheduleDriver::arm(std::int64_t now)
+{
+    const ScheduleState state = stateNow(now);
+    if (!state.active) {
+        m_timer.stop();
+        m_wakeAt = kNever;
+        return;
+    }
+    std::int64_t wake = std::min(state.next, now + kLongestWaitMs);
+    m_armedFor = m_prefModule.Darkness;
+    if (m_panel.switchOn && m_panel.switchOn())
+        wake = std::min(
+            wake, nextDarknessChange(state, m_prefModule.fadeMinutes, m_prefModule.Darkness, now));
+    m_wakeAt = wake;
+    m_timer.start(static_cast<int>(std::clamp<std::int64_t>(wake - now, 0, kLongestWaitMs)));
+}
+
+} // namespace duskwell

@@ -1,0 +1,78 @@
+// Runs the schedule: sets the switch at launch and at each change, and steps a fade's darkness,
+// with one timer armed for whatever comes next.
+#pragma once
+
+#include "core/state.h"
+#include "schedule/ScheduleMachine.h"
+#include "schedule/scheduleState.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace duskwell {
+
+namespace platform {
+class Clock;
+class TimeZone;
+} // namespace platform
+
+class ScheduleDriver : public QObject {
+    Q_OBJECT
+public:
+    // What the driver does to the control panel.
+    struct Panel {
+        std::function<bool()> switchOn;      // whether the switch is ticked
+        std::function<void(bool)> setSwitch; // ticks or unticks it, as a click would
+        std::function<void()> redraw;        // paints the layer again while it is on
+    };
+
+    // Reads the schedule, the fade and the slider's darkness from prefModule, which the Schedule
+    // window and the panel edit; all three outlive the driver.
+    ScheduleDriver(const PrefModule& prefModule, const platform::Clock& clock,
+                   platform::TimeZone& zone, QObject* parent = nullptr);
+
+    /// The switch when the panel opens: the schedule's answer, or ticked without a schedule.
+    bool switchAtLaunch();
+    /// Starts following the schedule, now that the panel is open.
+    void attach(Panel panel);
+    /// The darkness to draw for the slider's value now: a share of it while a fade runs.
+    int drawnDarkness(int darkness);
+    /// The user set the switch: it stands until the schedule's next change.
+    void userSwitched();
+    /// The schedule or the fade was edited: decides again at once.
+    void scheduleChanged();
+    /// The next change in words, for the Schedule window; empty without a schedule.
+    std::string nextChangeText() const;
+    /// When the timer fires next, in milliseconds since 1970 UTC; kNever while it is stopped.
+    std::int64_t wakeAt() const { return m_wakeAt; }
+
+    /// What the timer runs: looks at the schedule now, sets the switch at a change or paints the
+    /// fade's next step, and arms the timer again.
+    void update();
+
+signals:
+    /// The schedule was looked at again: its next change may read differently.
+    void updated();
+
+private:
+    ScheduleState stateNow(std::int64_t now);
+    void arm(std::int64_t now);
+
+    const PrefModule& m_prefModule;
+    const platform::Clock& m_clock;
+    platform::TimeZone& m_zone;
+    Panel m_panel;
+    ScheduleMachine m_machine;
+    ScheduleState m_state; // as of m_stateAt
+    std::int64_t m_stateAt = kLongAgo;
+    int m_drawn = -1;    // the darkness of the last drawing
+    int m_armedFor = -1; // the slider's darkness the fade's steps were timed for
+    std::int64_t m_wakeAt = kNever;
+    QTimer m_timer;
+};
+
+} // namespace duskwell

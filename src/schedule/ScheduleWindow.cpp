@@ -1,0 +1,207 @@
+// The Schedule window: when the tint layer turns itself on and off, and how gently.
+#include "schedule/ScheduleWindow.h"
+
+#include "schedule/ScheduleDriver.h"
+#include "ui/SingleWindow.h"
+
+#include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace duskwell {
+
+namespace {
+
+QTimeEdit* makeTimeEdit(QWidget* parent)
+{
+    auto* edit = new QTimeEdit(parent);
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    return edit;
+}
+
+QDoubleSpinBox* makeDegrees(QWidget* parent, double limit, const QString& name)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setDecimals(4); // about ten metres: far finer than sunset needs
+    box->setRange(-limit, limit);
+    box->setSingleStep(0.01);
+    box->setAccessibleName(name);
+    // Typed with a dot, as the settings file writes it, whatever the desktop's language.
+    box->setLocale(QLocale::c());
+    return box;
+}
+
+QLabel* makeText(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+int minuteOf(const QTime& time)
+{
+    return time.hour() * 60 + time.minute();
+}
+
+QTime timeOf(int minute)
+{
+    return QTime(minute / 60, minute % 60);
+}
+
+} // namespace
+
+ScheduleWindow* ScheduleWindow::showInstance(PrefModule& prefModule, ScheduleDriver& driver)
+{
+    ScheduleWindow* window = SingleWindow<ScheduleWindow>::openOrMake(
+        [&] { return new ScheduleWindow(prefModule, driver); });
+    bringToFront(window);
+    return window;
+}
+
+ScheduleWindow* ScheduleWindow::openInstance()
+{
+    return SingleWindow<ScheduleWindow>::open();
+}
+
+ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, QWidget* parent)
+    : QWidget(parent), m_prefModule(prefModule), m_driver(driver)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Schedule"));
+
+    OffButton = new QRadioButton(QStringLiteral("Off: the switch stays as you set it"), this);
+    FixedButton = new QRadioButton(QStringLiteral("Fixed times"), this);
+    OnTime = makeTimeEdit(this);
+    OnTime->setAccessibleName(QStringLiteral("On at"));
+    OffTime = makeTimeEdit(this);
+    OffTime->setAccessibleName(QStringLiteral("Off at"));
+    SunButton = new QRadioButton(QStringLiteral("Sunset to sunrise"), this);
+    Latitude = makeDegrees(this, 90.0, QStringLiteral("Latitude"));
+    Longitude = makeDegrees(this, 180.0, QStringLiteral("Longitude"));
+    PlaceNote = makeText(
+        QStringLiteral("Sunset and sunrise are worked out here, without a network. Find your "
+                       "latitude and longitude on a map or in an atlas: north and east count "
+                       "positive, south and west negative (Berlin is 52.52, 13.40)."),
+        this);
+    FadeSlider = new QSlider(Qt::Horizontal, this);
+    FadeSlider->setRange(0, kMaxFadeMinutes);
+    FadeSlider->setPageStep(10);
+    FadeSlider->setAccessibleName(QStringLiteral("Fade"));
+    FadeLabel = makeText({}, this);
+    NextLabel = makeText({}, this);
+
+    auto* kinds = new QButtonGroup(this);
+    for (QRadioButton* button : {OffButton, FixedButton, SunButton})
+        kinds->addButton(button);
+
+    auto* times = new QHBoxLayout;
+    times->addWidget(new QLabel(QStringLiteral("On at"), this));
+    times->addWidget(OnTime);
+    times->addWidget(new QLabel(QStringLiteral("off at"), this));
+    times->addWidget(OffTime);
+    times->addStretch();
+
+    auto* place = new QFormLayout;
+    place->addRow(QStringLiteral("Latitude"), Latitude);
+    place->addRow(QStringLiteral("Longitude"), Longitude);
+
+    auto* fade = new QHBoxLayout;
+    fade->addWidget(FadeSlider, 1);
+    fade->addWidget(FadeLabel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(OffButton);
+    layout->addWidget(FixedButton);
+    layout->addLayout(times);
+    layout->addWidget(SunButton);
+    layout->addLayout(place);
+    layout->addWidget(PlaceNote);
+    layout->addWidget(makeText(QStringLiteral("Fade in and out over"), this));
+    layout->addLayout(fade);
+    layout->addWidget(NextLabel);
+    setMinimumWidth(360);
+
+    showSchedule();
+
+    connect(kinds, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (checked)
+            applyControls();
+    });
+    connect(OnTime, &QTimeEdit::timeChanged, this, [this] { applyControls(); });
+    connect(OffTime, &QTimeEdit::timeChanged, this, [this] { applyControls(); });
+    connect(Latitude, &QDoubleSpinBox::valueChanged, this, [this] { applyControls(); });
+    connect(Longitude, &QDoubleSpinBox::valueChanged, this, [this] { applyControls(); });
+    connect(FadeSlider, &QSlider::valueChanged, this, [this] { applyControls(); });
+    connect(&m_driver, &ScheduleDriver::updated, this, [this] { showNext(); });
+}
+
+void ScheduleWindow::showSchedule()
+{
+    const Schedule& schedule = m_prefModule.schedule;
+    OffButton->setChecked(schedule.kind == ScheduleKind::Off);
+    FixedButton->setChecked(schedule.kind == ScheduleKind::Fixed);
+    SunButton->setChecked(schedule.kind == ScheduleKind::Sun);
+    OnTime->setTime(timeOf(schedule.onMinute));
+    OffTime->setTime(timeOf(schedule.offMinute));
+    Latitude->setValue(schedule.latitude);
+    Longitude->setValue(schedule.longitude);
+    FadeSlider->setValue(m_prefModule.fadeMinutes);
+    enableControls();
+    showNext();
+}
+
+void ScheduleWindow::enableControls()
+{
+    const bool fixed = FixedButton->isChecked();
+    const bool sun = SunButton->isChecked();
+    OnTime->setEnabled(fixed);
+    OffTime->setEnabled(fixed);
+    Latitude->setEnabled(sun);
+    Longitude->setEnabled(sun);
+    FadeLabel->setText(QStringLiteral("%1 min").arg(FadeSlider->value()));
+}
+
+// Called for edits only: showing a schedule does not store it back, so the spin boxes' rounding
+// never changes a place read from the file.
+void ScheduleWindow::applyControls()
+{
+    enableControls();
+    const bool fixed = FixedButton->isChecked();
+    const bool sun = SunButton->isChecked();
+
+    // Only the chosen kind's values are kept, so the schedule reads back as it is written.
+    Schedule schedule;
+    if (fixed) {
+        schedule.kind = ScheduleKind::Fixed;
+        schedule.onMinute = minuteOf(OnTime->time());
+        schedule.offMinute = minuteOf(OffTime->time());
+    } else if (sun) {
+        schedule.kind = ScheduleKind::Sun;
+        schedule.latitude = Latitude->value();
+        schedule.longitude = Longitude->value();
+    }
+    const bool changed =
+        schedule != m_prefModule.schedule || FadeSlider->value() != m_prefModule.fadeMinutes;
+    m_prefModule.schedule = schedule;
+    m_prefModule.fadeMinutes = FadeSlider->value();
+    if (changed)
+        m_driver.scheduleChanged(); // also shows the next change
+    else
+        showNext();
+}
+
+void ScheduleWindow::showNext()
+{
+    const std::string next = m_driver.nextChangeText();
+    NextLabel->setText(next.empty() ? QStringLiteral("No schedule.")
+                                    : QString::fromStdString(next));
+}
+
+} // namespace duskwell

@@ -1,0 +1,52 @@
+// The Schedule window: when the tint layer turns itself on and off, and how gently.
+#pragma once
+
+#include "core/state.h"
+
+#include <QWidget>
+
+class QDoubleSpinBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class QTimeEdit;
+
+namespace duskwell {
+
+class ScheduleDriver;
+
+// Every edit takes effect at once; the settings file keeps it when the panel closes.
+class ScheduleWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The open Schedule window, made when none is open, shown and brought to the front.
+    static ScheduleWindow* showInstance(PrefModule& prefModule, ScheduleDriver& driver);
+    // The open Schedule window, or nullptr; never makes one.
+    static ScheduleWindow* openInstance();
+
+    ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, QWidget* parent = nullptr);
+
+    // The controls, in tab order.
+    QRadioButton* OffButton = nullptr;
+    QRadioButton* FixedButton = nullptr;
+    QTimeEdit* OnTime = nullptr;
+    QTimeEdit* OffTime = nullptr;
+    QRadioButton* SunButton = nullptr;
+    QDoubleSpinBox* Latitude = nullptr;
+    QDoubleSpinBox* Longitude = nullptr;
+    QLabel* PlaceNote = nullptr;
+    QSlider* FadeSlider = nullptr;
+    QLabel* FadeLabel = nullptr;
+    QLabel* NextLabel = nullptr;
+
+private:
+    void showSchedule();
+    void enableControls();
+    void applyControls();
+    void showNext();
+
+    PrefModule& m_prefModule;
+    ScheduleDriver& m_driver;
+};
+
+} // namespace duskwell

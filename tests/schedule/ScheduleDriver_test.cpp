@@ -1,0 +1,281 @@
+// The schedule running the panel's switch and a fade's darkness, on an injected clock, and the
+// Schedule window editing it.
+#include "schedule/ScheduleDriver.h"
+#include "schedule/ScheduleWindow.h"
+#include "schedule/civilTime.h"
+#include "support/PrintDoubles.h"
+#include "support/ZoneDoubles.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace duskwell;
+
+namespace {
+
+// Local wall-clock times in January 2025 on UTC+1, as day of the month and time.
+std::int64_t at(int day, int hour, int minute, int second = 0)
+{
+    return daysFromCivil({2025, 1, day}) * kMsPerDay +
+           (((hour - 1) * 60 + minute) * 60 + second) * kMsPerSecond;
+}
+
+// A driver over a stand-in panel that records what the driver does to it.
+struct DriverFixture {
+    test::FixedClock clock;
+    test::FixedZone zone{3600};
+    PrefModule prefs;
+    bool switchOn = true;
+    std::vector<bool> switchSets; // what the schedule set the switch to, in order
+    int redraws = 0;
+    std::vector<int> drawn; // the darkness of every drawing
+    std::unique_ptr<ScheduleDriver> driver;
+
+    DriverFixture(const char* schedule, int fade)
+    {
+        prefs.schedule = parseSchedule(schedule);
+        prefs.fadeMinutes = fade;
+        prefs.Darkness = 100;
+    }
+
+    // What App does: the panel opens on the schedule's switch, then the driver takes over.
+    void launch(std::int64_t time)
+    {
+        clock.ms = time;
+        driver = std::make_unique<ScheduleDriver>(prefs, clock, zone);
+        switchOn = driver->switchAtLaunch();
+        if (switchOn)
+            draw();
+        driver->attach({[this] { return switchOn; },
+                        [this](bool on) {
+                            switchSets.push_back(on);
+                            switchOn = on;
+                            if (on)
+                                draw();
+                        },
+                        [this] {
+                            ++redraws;
+                            draw();
+                        }});
+    }
+    void draw() { drawn.push_back(driver->drawnDarkness(prefs.Darkness)); }
+    // The clock reads `time` and the timer fires, or the machine wakes from sleep.
+    void lookAt(std::int64_t time)
+    {
+        clock.ms = time;
+        driver->update();
+    }
+    // Lets the timer fire at each instant it asks for, up to `end`.
+    int runUntil(std::int64_t end)
+    {
+        int wakes = 0;
+        while (driver->wakeAt() <= end) {
+            EXPECT_GT(driver->wakeAt(), clock.ms) << "a timer that fires at once";
+            EXPECT_LE(driver->wakeAt() - clock.ms, 60'000) << "asleep longer than a minute";
+            if (driver->wakeAt() <= clock.ms)
+                break;
+            lookAt(driver->wakeAt());
+            ++wakes;
+        }
+        return wakes;
+    }
+    void userSets(bool on)
+    {
+        switchOn = on;
+        if (on)
+            draw();
+        driver->userSwitched();
+    }
+};
+
+} // namespace
+
+TEST(ScheduleDriver, DecidesTheSwitchAtLaunch)
+{
+    struct Row {
+        const char* name;
+        const char* schedule;
+        std::int64_t time;
+        bool expected;
+    };
+    const std::vector<Row> rows = {
+        {"no schedule: ticked, as always", "Off", at(15, 12, 0), true},
+        {"inside the period", "20:00-07:00", at(15, 21, 0), true},
+        {"after midnight, inside", "20:00-07:00", at(16, 3, 0), true},
+        {"outside the period", "20:00-07:00", at(15, 12, 0), false},
+        {"Tromso in midwinter: no sunrise, on all day", "Sun 69.65,18.96", at(5, 12, 0), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriverFixture f(row.schedule, 0);
+        f.launch(row.time);
+        EXPECT_EQ(f.switchOn, row.expected);
+        EXPECT_TRUE(f.switchSets.empty()) << "set again after the launch's own decision";
+    }
+}
+
+TEST(ScheduleDriver, ArmsOneTimerForTheNextChangeTheFadesNextStepOrAMinute)
+{
+    DriverFixture off("Off", 20);
+    off.launch(at(15, 12, 0));
+    EXPECT_EQ(off.driver->wakeAt(), kNever) << "no schedule, no timer";
+
+    DriverFixture day("20:00-07:00", 20);
+    day.launch(at(15, 12, 0));
+    EXPECT_EQ(day.driver->wakeAt(), at(15, 12, 1)) << "a look each minute";
+    day.lookAt(at(15, 19, 59, 30));
+    EXPECT_EQ(day.driver->wakeAt(), at(15, 20, 0)) << "the change itself";
+
+    DriverFixture fading("20:00-07:00", 20);
+    fading.launch(at(15, 20, 10));
+    EXPECT_EQ(fading.drawn.back(), 50);
+    // Darkness 100 over 20 minutes: a step every 12 s, the next one to 51 at 20:10:06.
+    EXPECT_EQ(fading.driver->wakeAt(), at(15, 20, 10, 6));
+
+    DriverFixture switchedOff("20:00-07:00", 20);
+    switchedOff.launch(at(15, 20, 10));
+    switchedOff.userSets(false);
+    EXPECT_EQ(switchedOff.driver->wakeAt(), at(15, 20, 11)) << "no steps while the switch is off";
+}
+
+// Through one night: on at 20:00, a 20-minute fade in, a 20-minute fade out ending at 07:00,
+// one drawing per step of darkness and never a wait longer than a minute.
+TEST(ScheduleDriver, FollowsTheScheduleThroughANightWithOneDrawingPerDarknessStep)
+{
+    DriverFixture f("20:00-07:00", 20);
+    f.launch(at(15, 19, 0));
+    ASSERT_FALSE(f.switchOn);
+    f.runUntil(at(16, 8, 0));
+    EXPECT_EQ(f.switchSets, (std::vector<bool>{true, false}));
+    EXPECT_EQ(f.redraws, 200);
+    ASSERT_EQ(f.drawn.size(), 201u); // the first at 20:00, at darkness 0
+    EXPECT_EQ(f.drawn.front(), 0);
+    EXPECT_EQ(f.drawn[100], 100);
+    EXPECT_EQ(f.drawn.back(), 0);
+    for (std::size_t i = 1; i < f.drawn.size(); ++i)
+        ASSERT_EQ(std::abs(f.drawn[i] - f.drawn[i - 1]), 1) << "drawing " << i;
+    EXPECT_EQ(f.prefs.Darkness, 100) << "the saved darkness stays the slider's";
+}
+
+TEST(ScheduleDriver, TheUsersSwitchWinsUntilTheNextChange)
+{
+    DriverFixture f("20:00-07:00", 0);
+    f.launch(at(15, 21, 0));
+    f.userSets(false);
+    f.runUntil(at(16, 6, 59));
+    EXPECT_FALSE(f.switchOn);
+    EXPECT_TRUE(f.switchSets.empty());
+    f.runUntil(at(16, 19, 0));
+    EXPECT_FALSE(f.switchOn) << "off in the morning as the schedule says";
+    f.runUntil(at(16, 20, 0));
+    EXPECT_TRUE(f.switchOn) << "and on again at night";
+
+    f.lookAt(at(17, 10, 0));
+    f.userSets(true); // on by day
+    f.runUntil(at(17, 21, 0));
+    EXPECT_TRUE(f.switchOn);
+    f.runUntil(at(18, 7, 0));
+    EXPECT_FALSE(f.switchOn);
+}
+
+TEST(ScheduleDriver, RightAfterResumingFromHoursAsleep)
+{
+    struct Row {
+        const char* name;
+        std::int64_t asleep;
+        std::int64_t awake;
+        bool userOn; // the switch as the user left it
+        bool expected;
+    };
+    const std::vector<Row> rows = {
+        {"slept through the morning", at(15, 21, 0), at(16, 9, 0), true, false},
+        {"slept into the evening", at(15, 18, 0), at(15, 23, 0), false, true},
+        {"slept a whole day: the user's choice lapsed", at(15, 21, 0), at(16, 21, 30), false, true},
+        {"a nap inside the night: the user's choice stands", at(15, 21, 0), at(15, 23, 0), false,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriverFixture f("20:00-07:00", 0);
+        f.launch(row.asleep);
+        f.userSets(row.userOn);
+        // The timer was armed for at most a minute later; on waking it fires at once.
+        f.lookAt(row.awake);
+        EXPECT_EQ(f.switchOn, row.expected);
+        EXPECT_LE(f.driver->wakeAt() - row.awake, 60'000);
+    }
+}
+
+TEST(ScheduleDriver, TheFadeScalesWhateverTheSliderSays)
+{
+    DriverFixture f("20:00-07:00", 20);
+    f.launch(at(15, 20, 10));
+    EXPECT_EQ(f.drawn.back(), 50);
+    f.prefs.Darkness = 60; // the slider moved, the panel draws
+    f.draw();
+    EXPECT_EQ(f.drawn.back(), 30);
+    EXPECT_EQ(f.prefs.Darkness, 60);
+    // Darkness 60 over 20 minutes: 20 s a step, the next one to 31 at 20:10:10.
+    EXPECT_EQ(f.driver->wakeAt(), at(15, 20, 10, 10));
+}
+
+TEST(ScheduleDriver, AnEditedScheduleDecidesAtOnce)
+{
+    DriverFixture f("Off", 0);
+    f.launch(at(15, 12, 0));
+    EXPECT_TRUE(f.switchOn);
+    f.prefs.schedule = parseSchedule("20:00-07:00");
+    f.driver->scheduleChanged();
+    EXPECT_FALSE(f.switchOn);
+    EXPECT_EQ(f.driver->nextChangeText(), "Next: on at 20:00");
+    f.prefs.schedule = {};
+    f.driver->scheduleChanged();
+    EXPECT_FALSE(f.switchOn) << "without a schedule the switch stays where it is";
+    EXPECT_EQ(f.driver->wakeAt(), kNever);
+}
+
+TEST(ScheduleWindow, ShowsTheScheduleAndAppliesEditsAtOnce)
+{
+    DriverFixture f("Sun 52.52345,13.4", 20);
+    f.launch(at(15, 12, 0));
+    ScheduleWindow* window = ScheduleWindow::showInstance(f.prefs, *f.driver);
+    EXPECT_EQ(ScheduleWindow::showInstance(f.prefs, *f.driver), window) << "one window";
+    EXPECT_TRUE(window->SunButton->isChecked());
+    EXPECT_FALSE(window->OnTime->isEnabled());
+    EXPECT_TRUE(window->Latitude->isEnabled());
+    EXPECT_EQ(window->FadeSlider->value(), 20);
+    EXPECT_EQ(f.prefs.schedule, parseSchedule("Sun 52.52345,13.4"))
+        << "showing rounds nothing into the settings";
+    EXPECT_TRUE(window->NextLabel->text().startsWith("Next: on at 16:"))
+        << window->NextLabel->text().toStdString();
+
+    window->FixedButton->setChecked(true);
+    EXPECT_EQ(scheduleText(f.prefs.schedule), "20:00-07:00");
+    EXPECT_FALSE(f.switchOn);
+    window->OnTime->setTime(QTime(11, 50));
+    EXPECT_EQ(scheduleText(f.prefs.schedule), "11:50-07:00");
+    EXPECT_TRUE(f.switchOn) << "inside the new period";
+    EXPECT_EQ(f.drawn.back(), 50) << "ten minutes into a twenty-minute fade";
+    window->FadeSlider->setValue(0);
+    EXPECT_EQ(f.prefs.fadeMinutes, 0);
+    EXPECT_EQ(f.drawn.back(), 100);
+    EXPECT_EQ(window->NextLabel->text(), "Next: off at 07:00 tomorrow");
+
+    window->OffButton->setChecked(true);
+    EXPECT_EQ(f.prefs.schedule, Schedule{});
+    EXPECT_EQ(window->NextLabel->text(), "No schedule.");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ScheduleWindow::openInstance(), nullptr);
+}
