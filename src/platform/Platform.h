@@ -1,6 +1,8 @@
 // The platform services the program's windows and handlers reach through; tests supply doubles.
 #pragma once
 
+#include "platform/Desktop.h"
+
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,7 @@ struct Platform {
     Printing& printing; // the print dialog and its page surface
     Clock& clock;
     MenuPlacement& menus;
+    Desktop desktop; // what the help text may name
 };
 
 } // namespace duskwell::platform

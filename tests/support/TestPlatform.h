@@ -77,13 +77,15 @@ struct TestPlatform {
     FixedClock clock;
 
     platform::WindowMenuPlacement menus; // the real one: menu placement needs no double
+    platform::Desktop desktop = platform::Desktop::Linux;
 
     platform::Platform platform()
     {
         return {screens, [this] { return std::make_unique<RecordingOverlay>(overlay); },
                 dialogs, keyboard,
                 browser, printing,
-                clock,   menus};
+                clock,   menus,
+                desktop};
     }
 };
 

@@ -71,8 +71,8 @@ protected:
     WatchingDialogs dialogs;
     platform::Platform platform = [this] {
         const platform::Platform p = doubles.platform();
-        return platform::Platform{p.screens, p.makeOverlay, dialogs, p.keyboard,
-                                  p.browser, p.printing,    p.clock, p.menus};
+        return platform::Platform{p.screens,  p.makeOverlay, dialogs, p.keyboard, p.browser,
+                                  p.printing, p.clock,       p.menus, p.desktop};
     }();
     test::TinyHttpServer server;
     QPointer<updateWindow> window;

@@ -29,10 +29,15 @@ Services::~Services() = default;
 Platform Services::platform()
 {
     Parts& p = *m_parts;
-    return {p.screens, [&p] { return p.native->makeOverlay(p.screens); },
-            p.dialogs, p.keyboard,
-            p.browser, p.printing,
-            p.clock,   p.native->menus()};
+    return {p.screens,
+            [&p] { return p.native->makeOverlay(p.screens); },
+            p.dialogs,
+            p.keyboard,
+            p.browser,
+            p.printing,
+            p.clock,
+            p.native->menus(),
+            p.native->desktop()};
 }
 
 std::unique_ptr<Watch> Services::watchQuitRequests(std::function<void()> onQuit)

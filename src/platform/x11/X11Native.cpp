@@ -19,6 +19,7 @@ namespace {
 
 class X11Native : public Native {
 public:
+    Desktop desktop() const override { return Desktop::Linux; }
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         // Raw X windows where Qt speaks X11; elsewhere (Qt on Wayland) Qt's own windows.
