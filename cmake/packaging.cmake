@@ -13,11 +13,23 @@ target_sources(duskwell PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
 configure_file(${duskwell_packaging_dir}/${DUSKWELL_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml @ONLY)
 
+# The manual page, installed compressed as Debian expects: gzip -9 without the name and time
+# stamp, so the same page always packs to the same bytes.
+set(DUSKWELL_MANPAGE ${PROJECT_BINARY_DIR}/packaging/duskwell.1)
+configure_file(${duskwell_packaging_dir}/duskwell.1.in ${DUSKWELL_MANPAGE} @ONLY)
+find_program(DUSKWELL_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${DUSKWELL_MANPAGE}.gz
+                   COMMAND ${DUSKWELL_GZIP} -9nf -k ${DUSKWELL_MANPAGE}
+                   DEPENDS ${DUSKWELL_MANPAGE}
+                   COMMENT "Compressing the manual page")
+add_custom_target(duskwell_manpage ALL DEPENDS ${DUSKWELL_MANPAGE}.gz)
+
 install(TARGETS duskwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${duskwell_packaging_dir}/duskwell.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DUSKWELL_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${duskwell_packaging_dir}/duskwell.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS duskwell_icon_sizes)
@@ -35,7 +47,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dim and tint the whole screen to rest you
 set(CPACK_PACKAGE_DESCRIPTION
     "Duskwell lays one click-through, translucent layer over the desktop and tints it at the
 darkness you choose; a small control panel switches it on and off, picks the tint and sets
-the darkness. On X11 it needs a compositing manager.")
+the darkness. On X11 a compositing manager blends the layer; without one, Duskwell tints
+through the display's gamma.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DUSKWELL_SITE_URL}/duskwell/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -78,7 +78,7 @@ void Help::CreateControls()
     TextArea1->setPalette(palette);
 
     // Qt's text widgets offer no spell checking, so the area has none.
-    TextArea1->setPlainText(QString::fromStdString(helpText()));
+    TextArea1->setPlainText(QString::fromStdString(helpText(m_platform.desktop)));
     TextArea1->setReadOnly(true);
     TextArea1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Nothing can change the text, and with no history Undo has nothing to bring back either.

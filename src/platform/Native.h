@@ -2,6 +2,8 @@
 // makeNative() (src/platform/CMakeLists.txt picks it): x11/, mac/, or dummy/ where neither fits.
 #pragma once
 
+#include "platform/Desktop.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,8 @@ public:
 class Native {
 public:
     virtual ~Native() = default;
+    /// The desktop this build is for.
+    virtual Desktop desktop() const = 0;
     /// A new tint layer of the best kind this desktop offers, with no window yet.
     virtual std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) = 0;
     /// Display gamma for where the layer cannot show; an inert one where the desktop has none.

@@ -1,6 +1,8 @@
 // The platform services the program's windows and handlers reach through; tests supply doubles.
 #pragma once
 
+#include "platform/Desktop.h"
+
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,7 @@ struct Platform {
     MenuPlacement& menus;
     Autostart& autostart; // starting the program at login
     TimeZone& zone;       // the system's time zone, for the schedule
+    Desktop desktop;      // what the help text may name
 };
 
 } // namespace duskwell::platform

@@ -42,20 +42,8 @@ struct HelpTest : testing::Test {
     {
         return Help::instance(platform, [this] { ++quits; });
     }
-    QString text() const { return QString::fromStdString(helpText()); }
+    QString text() const { return QString::fromStdString(helpText(platform.desktop)); }
 };
-
-TEST_F(HelpTest, TextHasEightParagraphsSeparatedByEmptyLines)
-{
-    const std::string text = helpText();
-    std::string::size_type from = 0;
-    for (std::string_view paragraph : helpParagraphs()) {
-        EXPECT_EQ(paragraph.find('\n'), std::string_view::npos);
-        EXPECT_EQ(text.compare(from, paragraph.size(), paragraph), 0) << paragraph;
-        from += paragraph.size() + 2;
-    }
-    EXPECT_EQ(from, text.size() + 2) << "nothing after the last paragraph";
-}
 
 TEST_F(HelpTest, OneWindowAtATime)
 {
@@ -73,6 +61,26 @@ TEST_F(HelpTest, OneWindowAtATime)
     EXPECT_EQ(first->TextArea1->geometry(), QRect(20, 19, 310, 277));
     EXPECT_EQ(first->TextArea1->toPlainText(), text());
     EXPECT_EQ(first->menuWidget(), &MenuBar2::instance());
+}
+
+// The window shows the text of the desktop the platform reports, and prints what it shows.
+TEST_F(HelpTest, TextIsTheDesktopsOwn)
+{
+    for (platform::Desktop desktop : {platform::Desktop::Mac, platform::Desktop::Linux}) {
+        SCOPED_TRACE(desktop == platform::Desktop::Mac ? "Mac" : "Linux");
+        platform.desktop = desktop;
+        printing.log = {};
+        EXPECT_EQ(open()->TextArea1->toPlainText(), QString::fromStdString(helpText(desktop)));
+
+        FilePrintHelp_Action(platform, [] {});
+        settle();
+        ASSERT_EQ(printing.log.pages.size(), 1u);
+        ASSERT_EQ(printing.log.pages[0].blocks.size(), 1u);
+        std::string printed;
+        for (const std::string& line : printing.log.pages[0].blocks[0].lines)
+            printed += (printed.empty() ? "" : "\n") + line;
+        EXPECT_EQ(printed, helpText(desktop));
+    }
 }
 
 TEST_F(HelpTest, CloseInstanceClosesTheWindowAndANewOneStartsAtTheTop)
@@ -130,7 +138,7 @@ TEST_F(HelpTest, SelectAllAndCopyPutTheWholeTextOnTheClipboard)
 
     const QString copied = QApplication::clipboard()->text();
     EXPECT_EQ(copied, text());
-    for (std::string_view paragraph : helpParagraphs())
+    for (std::string_view paragraph : helpParagraphs(platform.desktop))
         EXPECT_TRUE(copied.contains(QString::fromUtf8(paragraph.data(), paragraph.size())));
 }
 
@@ -207,7 +215,8 @@ TEST_F(HelpTest, PrintHelpLeavesNoHelpWindow)
             ASSERT_EQ(printing.log.pages.size(), 1u);
             ASSERT_EQ(printing.log.pages[0].blocks.size(), 1u);
             // The printed text is the window's, paragraph breaks included.
-            EXPECT_EQ(printing.log.pages[0].blocks[0].lines.size(), 2 * kHelpParagraphCount - 1);
+            EXPECT_EQ(printing.log.pages[0].blocks[0].lines.size(),
+                      2 * helpParagraphs(platform.desktop).size() - 1);
         }
     }
 }

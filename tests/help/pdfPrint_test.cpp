@@ -41,13 +41,15 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Page n's text with every run of white space made one space: line breaks fall where the
-// layout wraps, and the gap between sentences may come out as one space or two.
+// Page n's text in the order it reads on paper, with every run of white space made one space:
+// line breaks fall where the layout wraps, and the gap between sentences may come out as one
+// space or two. Without -layout, pdftotext takes the two-space gap of a line for a column gap
+// and reorders the line's halves.
 QString pageText(const QString& pdf, int page)
 {
     const QString n = QString::number(page);
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")})
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), n,
+                                             QStringLiteral("-l"), n, pdf, QStringLiteral("-")})
         .simplified();
 }
 
@@ -70,16 +72,33 @@ struct PdfPrintTest : testing::Test {
     }
 };
 
+// Each desktop's help text, printed for real: every paragraph on paper, one footer per page.
 TEST_F(PdfPrintTest, HelpTextPrintsWithFooterAndFonts)
 {
-    print(helpText());
+    const std::pair<const char*, platform::Desktop> desktops[] = {
+        {"Mac", platform::Desktop::Mac}, {"Linux", platform::Desktop::Linux}};
+    for (const auto& [name, desktop] : desktops) {
+        SCOPED_TRACE(name);
+        print(helpText(desktop));
 
-    ASSERT_EQ(pageCount(pdf), 1);
-    const QString text = pageText(pdf, 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("page 1 9:41 AM, 1/24/84"))) << text.toStdString();
-    for (std::string_view paragraph : helpParagraphs()) {
-        const QString expected = QString::fromUtf8(paragraph.data(), paragraph.size()).simplified();
-        EXPECT_TRUE(text.contains(expected)) << paragraph;
+        const int pages = pageCount(pdf);
+        ASSERT_GE(pages, 1);
+        QString body;
+        for (int n = 1; n <= pages; ++n) {
+            SCOPED_TRACE(n);
+            QString text = pageText(pdf, n);
+            const QString footer = QStringLiteral("page %1 9:41 AM, 1/24/84").arg(n);
+            EXPECT_EQ(text.count(footer), 1) << text.toStdString();
+            EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\bpage \\d+ "))), 1)
+                << "one footer on the page";
+            body += text.remove(footer) + u' ';
+        }
+        body = body.simplified();
+        for (std::string_view paragraph : helpParagraphs(desktop)) {
+            const QString expected =
+                QString::fromUtf8(paragraph.data(), paragraph.size()).simplified();
+            EXPECT_TRUE(body.contains(expected)) << paragraph;
+        }
     }
 
     // The body in a bold Courier-like face, the footer in a regular Arial-like one.

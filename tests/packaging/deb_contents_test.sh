@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a finished build with CPack, unpacks it into a scratch root and
-# checks that its files lie where the desktop entry and the AppStream metadata point, and that it
-# depends on the Qt 6 runtime. Usage: deb_contents_test.sh BUILD_DIR
+# checks that its files lie where the desktop entry and the AppStream metadata point, that the
+# manual page is there, compressed, and that it depends on the Qt 6 runtime.
+# Usage: deb_contents_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d /tmp/duskwell-deb.XXXXXX)
@@ -67,6 +68,20 @@ else
         fail "metadata release $release, package version $(dpkg-deb -f "$deb" Version)"
 fi
 
+# The manual page, compressed as Debian policy asks (gzip -9, no name or time stamp inside), and
+# still a page groff renders without a warning.
+manpage=$root/usr/share/man/man1/duskwell.1.gz
+if [[ ! -f $manpage ]]; then
+    fail "no usr/share/man/man1/duskwell.1.gz"
+else
+    kind=$(file -b "$manpage")
+    [[ $kind == *"gzip compressed data, max compression"* && $kind != *"last modified"* ]] ||
+        fail "duskwell.1.gz is $kind"
+    warnings=$(gzip -dc "$manpage" | groff -man -ww -z 2>&1) || fail "the packed page: $warnings"
+    [[ -z $warnings ]] || fail "the packed page warns: $warnings"
+fi
+[[ ! -e $root/usr/share/man/man1/duskwell.1 ]] || fail "an uncompressed duskwell.1 is packed too"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depends_on() { tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -Fxq "$1"; }
@@ -92,4 +107,4 @@ if ldd "$root/usr/bin/$exec_name" | grep -q "not found"; then
 fi
 
 ((failures == 0)) || exit 1
-echo "the package holds the program, desktop entry, icons and metadata where they point"
+echo "the package holds the program, desktop entry, icons, metadata and manual page where they point"

@@ -107,6 +107,7 @@ struct TestPlatform {
     FixedZone zone{0};
 
     platform::WindowMenuPlacement menus; // the real one: menu placement needs no double
+    platform::Desktop desktop = platform::Desktop::Linux;
 
     platform::Platform platform()
     {
@@ -120,7 +121,8 @@ struct TestPlatform {
                 clock,
                 menus,
                 autostart,
-                zone};
+                zone,
+                desktop};
     }
 };
 

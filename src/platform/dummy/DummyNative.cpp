@@ -16,6 +16,7 @@ namespace {
 
 class DummyNative : public Native {
 public:
+    Desktop desktop() const override { return Desktop::Other; }
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         return std::make_unique<WidgetOverlay>(screens);

@@ -17,6 +17,7 @@ namespace {
 
 class MacNative : public Native {
 public:
+    Desktop desktop() const override { return Desktop::Mac; }
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         return std::make_unique<WidgetOverlay>(screens);

@@ -42,7 +42,8 @@ Platform Services::platform()
             p.clock,
             p.native->menus(),
             p.native->autostart(),
-            p.zone};
+            p.zone,
+            p.native->desktop()};
 }
 
 std::unique_ptr<Watch> Services::watchQuitRequests(std::function<void()> onQuit)

@@ -31,6 +31,7 @@ std::optional<std::string> environmentValue(const char* name)
 
 class X11Native : public Native {
 public:
+    Desktop desktop() const override { return Desktop::Linux; }
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         // Raw X windows where Qt speaks X11; elsewhere (Qt on Wayland) Qt's own windows.
