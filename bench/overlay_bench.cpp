@@ -88,6 +88,7 @@ public:
         if (m_widget.isVisible())
             m_widget.repaint(); // painted and put on the screen before returning
     }
+    void coverDisplays() override {} // the reference keeps its launch bounds
 
 private:
     LiteralWidget m_widget;

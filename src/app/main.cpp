@@ -64,9 +64,10 @@ int main(int argc, char* argv[])
                                              std::getenv("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*forced));
 
-    // Said plainly and ended with an error code, rather than left to Qt's abort.
+    // Said plainly and ended with an error code, rather than left to Qt's abort or a tint that
+    // cannot be laid.
     if (const auto problem = platform::displayProblem()) {
-        std::fprintf(stderr, "Duskwell: %s. Start it from a desktop session.\n", problem->c_str());
+        std::fprintf(stderr, "Duskwell: %s\n", problem->c_str());
         return kExitFailed;
     }
 

@@ -16,6 +16,9 @@ public:
     virtual void apply(double red, double green, double blue, double alpha) = 0;
     /// Puts back the ramps found at start; harmless when none of ours are set.
     virtual void restore() = 0;
+    /// After displays came or went: puts back what it found, then starts again on the displays
+    /// there are now, each whole; true when one of them takes a ramp. Apply again to tint them.
+    virtual bool coverDisplays() = 0;
 };
 
 } // namespace duskwell::platform

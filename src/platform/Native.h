@@ -41,8 +41,8 @@ public:
     virtual std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) = 0;
 };
 
-/// What keeps the program from reaching a display, asked before Qt starts (Qt aborts without
-/// one); nothing when it can run.
+/// What keeps the program from reaching a display it can tint, asked before Qt starts (Qt aborts
+/// without one), as sentences to tell the user; nothing when it can run.
 std::optional<std::string> displayProblem();
 
 /// The folder for the user's configuration files, by the system's convention; nothing when the

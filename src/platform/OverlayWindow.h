@@ -43,6 +43,10 @@ public:
     virtual void FillRect(const OverlayRect& rect) = 0;
     /// Puts what was drawn since the last flush on the screen.
     virtual void Flush() = 0;
+    /// Makes the layer cover exactly the displays there are now, each whole, keeping its colour
+    /// and whether it shows (the bounds given to Create served the launch); nothing when no
+    /// window was made.
+    virtual void coverDisplays() = 0;
     /// Why the layer, once made, cannot reach the screen now; nothing when it can.
     virtual std::optional<LayerProblem> problem() const { return std::nullopt; }
     /// Sets what to call, on the event loop, each time problem() changes; an implementation that

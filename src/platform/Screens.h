@@ -1,6 +1,7 @@
 // The displays as the platform reports them, display 0 first.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace duskwell::platform {
@@ -17,6 +18,10 @@ public:
     virtual ~Screens() = default;
     /// Every display, in the platform's order; display 0 is the first it reports.
     virtual std::vector<Display> displays() const = 0;
+    /// Calls changed on the event loop after displays were added, removed or changed geometry,
+    /// once for changes that come together; every function given is called, for as long as the
+    /// screens live.
+    virtual void onChange(std::function<void()> changed) = 0;
 };
 
 } // namespace duskwell::platform

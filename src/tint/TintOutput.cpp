@@ -86,6 +86,17 @@ void TintOutput::Flush()
     settle();
 }
 
+void TintOutput::coverDisplays()
+{
+    if (!m_layerMade && !m_gammaUsable)
+        return; // nothing was made at launch
+    m_layer->coverDisplays();
+    // The ramps come off the displays that were and go to those there are, if still wanted.
+    m_gammaUsable = m_gamma->coverDisplays();
+    m_gammaOn = false;
+    settle();
+}
+
 void TintOutput::settle()
 {
     const bool layerShows = m_layerMade && !m_layer->problem();

@@ -40,6 +40,8 @@ public:
     void SetRGBFillColor(double red, double green, double blue, double alpha) override;
     void FillRect(const platform::OverlayRect& rect) override;
     void Flush() override;
+    // Both ways follow the displays: the layer covers them, the ramps move to them.
+    void coverDisplays() override;
 
 private:
     void settle();

@@ -8,6 +8,8 @@
 #include "tint/geometry.h"
 #include "tint/tint.h"
 
+#include <memory>
+
 namespace duskwell {
 
 void CreateWindow(Module1& module1, const platform::Platform& platform)
@@ -25,8 +27,16 @@ void CreateWindow(Module1& module1, const platform::Platform& platform)
     if (!bounds)
         return; // three or more displays, or none: no tint layer, and no message
 
-    if (module1.w->Create(bounds->left, bounds->top, bounds->width, bounds->height) != 0)
+    if (module1.w->Create(bounds->left, bounds->top, bounds->width, bounds->height) != 0) {
         platform.dialogs.message("Can't create overlay window!");
+        return;
+    }
+    // The bounds above are reckoned once, at launch. Displays plugged in or removed later are
+    // followed: the layer then covers exactly the displays there are.
+    platform.screens.onChange([overlay = std::weak_ptr(module1.w)] {
+        if (const auto w = overlay.lock())
+            w->coverDisplays();
+    });
 }
 
 void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintMenuText)

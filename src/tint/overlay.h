@@ -9,7 +9,8 @@
 namespace duskwell {
 
 // Makes the overlay object, then its window over display 0 (and display 1) when there are one or
-// two displays; a failed window is reported once and start-up goes on.
+// two displays; a failed window is reported once and start-up goes on. A layer made follows the
+// displays from then on: whenever they change, it covers exactly the displays there are.
 void CreateWindow(Module1& module1, const platform::Platform& platform);
 
 // Clears the overlay and fills it with the tint named by the tint menu's text at

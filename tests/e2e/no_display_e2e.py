@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Starts the real duskwell where there is no display: it must say so and end with code 1.
+"""Starts the real duskwell where there is no display it can tint: it must say so and end with
+code 1, before any window shows.
 
 Usage: no_display_e2e.py DUSKWELL. Exits 0 on success; prints what it saw otherwise.
 """
@@ -9,9 +10,16 @@ import sys
 import tempfile
 
 CASES = [
-    # (name, DISPLAY value or None, text the message must hold)
-    ("unset", None, "DISPLAY is not set"),
-    ("unreachable", ":987", 'cannot open the X display ":987"'),
+    # (name, environment beyond HOME and the XDG folders, text the message must hold)
+    ("unset", {}, "DISPLAY is not set"),
+    ("unreachable", {"DISPLAY": ":987"}, 'cannot open the X display ":987"'),
+    # On Wayland the tint needs XWayland: without it no Qt window may stand in for the tint.
+    ("wayland session without XWayland", {"WAYLAND_DISPLAY": "wayland-987"}, "XWayland"),
+    ("wayland chosen without XWayland",
+     {"WAYLAND_DISPLAY": "wayland-987", "QT_QPA_PLATFORM": "wayland"}, "XWayland"),
+    ("wayland chosen, X server unreachable",
+     {"WAYLAND_DISPLAY": "wayland-987", "QT_QPA_PLATFORM": "wayland", "DISPLAY": ":987"},
+     "XWayland"),
 ]
 
 
@@ -20,14 +28,12 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     failures = []
-    for name, display, expected in CASES:
+    for name, extra, expected in CASES:
         with tempfile.TemporaryDirectory() as home:
             env = {k: v for k, v in os.environ.items()
                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
             env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                       XDG_RUNTIME_DIR=home)
-            if display is not None:
-                env["DISPLAY"] = display
+                       XDG_RUNTIME_DIR=home, **extra)
             run = subprocess.run([sys.argv[1]], env=env, capture_output=True, text=True,
                                  timeout=30)
             if run.returncode != 1 or expected not in run.stderr:

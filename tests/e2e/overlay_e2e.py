@@ -2,9 +2,11 @@
 """Runs the real duskwell on its own Xvfb display and checks the tint on the composited screen.
 
 Usage: overlay_e2e.py CASE DUSKWELL XHELPER, CASE one of: one-display, two-displays,
-switch-click, no-compositor. Exits 0 on success; prints what it saw otherwise.
+switch-click, no-compositor, displays-come-and-go, on-top-neighbour, window-moves. Exits 0 on
+success; prints what it saw otherwise. window-moves needs libmonitor_queries.so beside XHELPER.
 """
 import os
+import subprocess
 import sys
 import time
 
@@ -75,6 +77,74 @@ def no_compositor(session):
         raise Failure("duskwell ended when the compositor stopped (log: %s)" % session.log())
 
 
+def displays_come_and_go(session):
+    # The screen is two displays wide; only the left one is a display when duskwell starts.
+    session.start_duskwell()
+    left, right = (640, 400), (1920, 400)
+    session.wait_pixels([left, right], [tinted(BACKGROUND), BACKGROUND])
+    session.run(["xrandr", "--setmonitor", "right", "1280/338x800/211+1280+0", "none"])
+    start = time.monotonic()
+    session.wait_pixels([left, right, (2555, 795)], [tinted(BACKGROUND)] * 3)
+    print("the new display was tinted after %.2f s" % (time.monotonic() - start))
+    covering = sorted(w[1:] for w in session.windows("Duskwell tint"))
+    if covering != [(0, 0, 1280, 800), (1280, 0, 1280, 800)]:
+        raise Failure("tint windows after adding a display: %s" % covering)
+
+    session.run(["xrandr", "--delmonitor", "right"])
+    session.wait_pixels([left, right], [tinted(BACKGROUND), BACKGROUND])
+    covering = [w[1:] for w in session.windows("Duskwell tint")]
+    if covering != [(0, 0, 1280, 800)]:
+        raise Failure("tint windows after removing a display: %s" % covering)
+
+
+def restacks(session, seconds=5):
+    return int(session.run([session.xhelper, "count-restacks", str(seconds)]))
+
+
+def on_top_neighbour(session):
+    # Another program's window that climbs back on top whenever something covers it: the two
+    # must settle instead of re-raising each other for ever.
+    session.start_duskwell()
+    session.wait_pixels([(5, 5)], [tinted(BACKGROUND)])
+    neighbour = session.start([session.xhelper, "stay-on-top", "ff0000", "400", "300", "200",
+                               "200"], stdout=subprocess.PIPE, text=True)
+    if neighbour.stdout.readline().strip() != "ready":
+        raise Failure("the always-on-top window did not open")
+    time.sleep(2)
+    count = restacks(session)
+    # A fight restacks thousands of times in these seconds; settled neighbours hardly at all.
+    if count > 50:
+        raise Failure("%d restacks in 5 s: the windows keep re-raising each other" % count)
+    if session.app.poll() is not None:
+        raise Failure("duskwell ended (log: %s)" % session.log())
+    # The rest of the screen keeps its tint.
+    session.wait_pixels([(5, 5), (1000, 700)], [tinted(BACKGROUND)] * 2)
+
+
+def window_moves(session):
+    # Qt takes news of the root window for changes of the displays and asks the server for its
+    # monitors again; the layer's own watching of other windows must not feed it such news.
+    counter = session.path("monitor-queries")
+    library = os.path.join(os.path.dirname(os.path.abspath(session.xhelper)),
+                           "libmonitor_queries.so")
+    session.start_duskwell(env=dict(session.env, LD_PRELOAD=library,
+                                    MONITOR_QUERIES_FILE=counter))
+    session.wait_pixels([(5, 5)], [tinted(BACKGROUND)])
+    panel_switch(session)
+
+    def queries():
+        with open(counter) as f:
+            return int(f.read())
+    time.sleep(1)
+    before = queries()
+    session.run([session.xhelper, "wiggle", "50"])
+    time.sleep(1)
+    # Qt's own start-up queries are not counted; a few more may come from Qt's own windows.
+    if queries() - before > 5:
+        raise Failure("50 moves of another window made Qt query the monitors %d times"
+                      % (queries() - before))
+
+
 CASES = {
     "one-display": (one_display, dict(size="1280x800")),
     "two-displays": (two_displays, dict(
@@ -82,6 +152,10 @@ CASES = {
         monitors=[("left", "1280/338x800/211+0+0"), ("right", "1280/338x800/211+1280+0")])),
     "switch-click": (switch_click, dict(size="1280x800")),
     "no-compositor": (no_compositor, dict(size="1280x800", compositor=False)),
+    "displays-come-and-go": (displays_come_and_go, dict(
+        size="2560x800", monitors=[("left", "1280/338x800/211+0+0")])),
+    "on-top-neighbour": (on_top_neighbour, dict(size="1280x800")),
+    "window-moves": (window_moves, dict(size="1280x800")),
 }
 
 

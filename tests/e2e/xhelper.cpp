@@ -4,6 +4,12 @@
 //   xhelper fill RRGGBB            opaque window over the whole root of that colour, until killed
 //   xhelper pixel X Y [X Y ...]    one "R G B" line per point, read from the composited screen
 //   xhelper wait-compositor SECS   exit 0 once a client owns _NET_WM_CM_S<screen>, 1 at timeout
+//   xhelper count-restacks SECS    prints how many times top-level windows changed place or
+//                                  stacking (ConfigureNotify on the root's children) in SECS
+//   xhelper stay-on-top RRGGBB X Y W H
+//                                  a window that raises itself again whenever another one covers
+//                                  it, as some always-on-top programs do, until killed
+//   xhelper wiggle N               a small window of its own, moved N times, then closed
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -122,12 +128,97 @@ int waitCompositor(Connection& x, double seconds)
     return result;
 }
 
+xcb_window_t makeWindow(Connection& x, std::uint32_t rgb, int left, int top, int width, int height)
+{
+    const std::uint32_t values[] = {rgb, 1};
+    const xcb_window_t w = xcb_generate_id(x.c);
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, w, x.screen->root, static_cast<std::int16_t>(left),
+                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    return w;
+}
+
+void selectSubstructure(Connection& x)
+{
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.c, x.screen->root, XCB_CW_EVENT_MASK, &mask);
+}
+
+int countRestacks(Connection& x, double seconds)
+{
+    selectSubstructure(x);
+    xcb_flush(x.c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    long count = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x.c)) {
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
+                ++count;
+            free(event);
+        }
+        if (xcb_connection_has_error(x.c))
+            return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::printf("%ld\n", count);
+    return 0;
+}
+
+int stayOnTop(Connection& x, char** args)
+{
+    const std::uint32_t rgb = static_cast<std::uint32_t>(std::strtoul(args[0], nullptr, 16));
+    const xcb_window_t w = makeWindow(x, rgb, std::atoi(args[1]), std::atoi(args[2]),
+                                      std::atoi(args[3]), std::atoi(args[4]));
+    const char title[] = "xhelper on top";
+    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        sizeof title - 1, title);
+    selectSubstructure(x);
+    xcb_map_window(x.c, w);
+    free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(x.c)) {
+        const int type = event->response_type & 0x7f;
+        bool covered = false;
+        if (type == XCB_MAP_NOTIFY)
+            covered = reinterpret_cast<xcb_map_notify_event_t*>(event)->window != w;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            covered = configure->window != w && configure->above_sibling == w;
+        }
+        free(event);
+        if (covered) {
+            xcb_configure_window(x.c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            xcb_flush(x.c);
+        }
+    }
+    return 0;
+}
+
+int wiggle(Connection& x, int moves)
+{
+    const xcb_window_t w = makeWindow(x, 0x808080, 0, 0, 40, 40);
+    xcb_map_window(x.c, w);
+    for (int i = 0; i < moves; ++i) {
+        const std::uint32_t at[] = {static_cast<std::uint32_t>(100 + 7 * (i % 50)), 400};
+        xcb_configure_window(x.c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+        free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    xcb_destroy_window(x.c, w);
+    free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: xhelper fill RRGGBB | pixel X Y... | wait-compositor SECS\n");
+        std::fprintf(stderr, "usage: xhelper fill RRGGBB | pixel X Y... | wait-compositor SECS | "
+                             "count-restacks SECS | stay-on-top RRGGBB X Y W H | wiggle N\n");
         return 2;
     }
     Connection x;
@@ -141,6 +232,12 @@ int main(int argc, char** argv)
         result = pixels(x, argc - 2, argv + 2);
     else if (command == "wait-compositor" && argc == 3)
         result = waitCompositor(x, std::atof(argv[2]));
+    else if (command == "count-restacks" && argc == 3)
+        result = countRestacks(x, std::atof(argv[2]));
+    else if (command == "stay-on-top" && argc == 7)
+        result = stayOnTop(x, argv + 2);
+    else if (command == "wiggle" && argc == 3)
+        result = wiggle(x, std::atoi(argv[2]));
     else
         std::fprintf(stderr, "xhelper: unknown command or wrong arguments\n");
     xcb_disconnect(x.c);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace duskwell;
 
 namespace {
@@ -245,6 +248,40 @@ TEST(Panel, AScheduleSetsTheSwitchAndScalesTheDarknessDrawnButNotTheSavedOne)
     EXPECT_EQ(userSwitches, 1);
     f.panel->redrawTint();
     EXPECT_EQ(f.doubles.overlay.fills, fills + 1) << "nothing painted while switched off";
+}
+
+TEST(Startup, DisplaysThatComeAndGoReachAMadeLayerOnly)
+{
+    const platform::Display d{0, 0, 800, 600, 0, 0, 800, 600};
+    struct Row {
+        const char* name;
+        std::vector<platform::Display> atLaunch;
+        int createResult;
+        int coversAfterTwoChanges;
+    };
+    const Row rows[] = {
+        {"one display at launch", {d}, 0, 2},
+        {"two displays at launch", {d, d}, 0, 2},
+        {"a layer that could not be made", {d}, 1, 0},
+        {"three displays: no layer at launch", {d, d, d}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TestPlatform doubles;
+        doubles.screens.list = row.atLaunch;
+        doubles.overlay.createResult = row.createResult;
+        App app(doubles.platform());
+        app.start();
+        doubles.overlay.calls.clear();
+
+        doubles.screens.change({d, {800, 0, 1024, 768, 800, 0, 1024, 768}}); // one plugged in
+        doubles.screens.change({d});                                         // and pulled out
+        EXPECT_EQ(
+            std::count(doubles.overlay.calls.begin(), doubles.overlay.calls.end(), "CoverDisplays"),
+            row.coversAfterTwoChanges);
+        // Following the displays is the layer's own business: no redraw, no new window.
+        EXPECT_EQ(doubles.overlay.calls.size(), std::size_t(row.coversAfterTwoChanges));
+    }
 }
 
 TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)

@@ -14,6 +14,7 @@ struct GammaLog {
     std::array<int, 4> startBounds{};           // left, top, width, height
     std::vector<std::array<double, 4>> applied; // red, green, blue, alpha of each apply
     int restores = 0;
+    int covers = 0;  // calls of coverDisplays
     bool on = false; // our ramps are on the displays
 };
 
@@ -37,6 +38,12 @@ public:
         if (m_log.on)
             ++m_log.restores;
         m_log.on = false;
+    }
+    bool coverDisplays() override
+    {
+        restore();
+        ++m_log.covers;
+        return m_log.usable;
     }
 
 private:

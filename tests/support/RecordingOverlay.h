@@ -14,7 +14,8 @@ struct OverlayLog {
     int createResult = 0; // what Create answers
     int left = 0, top = 0, width = 0, height = 0;
     bool visible = false;
-    std::vector<std::string> calls; // "Create", "Show", "Hide", "Clear", "Fill", "Flush"
+    // "Create", "Show", "Hide", "Clear", "Fill", "Flush", "CoverDisplays"
+    std::vector<std::string> calls;
     double red = -1, green = -1, blue = -1, alpha = -1; // last fill colour
     int fills = 0;
 };
@@ -57,6 +58,7 @@ public:
         m_log.alpha = m_fill[3];
     }
     void Flush() override { m_log.calls.push_back("Flush"); }
+    void coverDisplays() override { m_log.calls.push_back("CoverDisplays"); }
 
 private:
     OverlayLog& m_log;

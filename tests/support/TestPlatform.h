@@ -15,6 +15,7 @@
 #include "support/ZoneDoubles.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,18 @@ class FakeScreens : public platform::Screens {
 public:
     std::vector<platform::Display> list{{0, 0, 1440, 900, 0, 0, 1440, 900}};
     std::vector<platform::Display> displays() const override { return list; }
+    void onChange(std::function<void()> changed) override
+    {
+        listeners.push_back(std::move(changed));
+    }
+    // The displays become `now`, and whoever listens hears of it.
+    void change(std::vector<platform::Display> now)
+    {
+        list = std::move(now);
+        for (const auto& listener : listeners)
+            listener();
+    }
+    std::vector<std::function<void()>> listeners;
 };
 
 class ScriptedDialogs : public platform::Dialogs {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace duskwell;
 using namespace duskwell::test;
 
@@ -203,4 +205,50 @@ TEST_F(TintOutputTest, GoingAwayPutsTheRampsBack)
     output.reset();
     EXPECT_FALSE(gamma.on);
     EXPECT_EQ(gamma.restores, 1);
+}
+
+TEST_F(TintOutputTest, DisplaysThatComeAndGoAreFollowedByTheLayerAndTheRamps)
+{
+    struct Row {
+        const char* name;
+        bool composited;
+        bool shown;
+        bool rampsOnAfter; // the ramps tint the displays there are now
+    };
+    const Row rows[] = {
+        {"layer shows: the ramps stay off", true, true, false},
+        {"no compositor: the ramps move to the new displays", false, true, true},
+        {"switched off: nothing goes on the ramps", false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        output.reset();
+        layer = {};
+        gamma = {};
+        composited = row.composited;
+        gamma.usable = true;
+        make();
+        output->Create(0, 0, 900, 900);
+        output->Show();
+        drawTint(0.5, 0.25, 0, 0.4);
+        if (!row.shown)
+            output->Hide();
+
+        output->coverDisplays();
+        EXPECT_EQ(std::count(layer.calls.begin(), layer.calls.end(), "CoverDisplays"), 1);
+        EXPECT_EQ(gamma.covers, 1);
+        EXPECT_EQ(gamma.on, row.rampsOnAfter);
+        if (row.rampsOnAfter) {
+            EXPECT_EQ(gamma.applied.back(), (Tint{0.5, 0.25, 0, 0.4}));
+        }
+    }
+}
+
+TEST_F(TintOutputTest, NothingMadeAtLaunchFollowsNoDisplays)
+{
+    make(1); // no layer, and no ramps to take
+    EXPECT_EQ(output->Create(0, 0, 900, 900), 1);
+    output->coverDisplays();
+    EXPECT_EQ(std::count(layer.calls.begin(), layer.calls.end(), "CoverDisplays"), 0);
+    EXPECT_EQ(gamma.covers, 0);
 }

@@ -10,6 +10,7 @@ public:
     bool start(int, int, int, int) override { return false; }
     void apply(double, double, double, double) override {}
     void restore() override {}
+    bool coverDisplays() override { return false; }
 };
 
 } // namespace duskwell::platform

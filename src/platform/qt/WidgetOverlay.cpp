@@ -42,17 +42,37 @@ int WidgetOverlay::Create(int left, int top, int width, int height)
     std::vector<Rect> displays;
     for (const Display& d : m_screens.displays())
         displays.push_back({d.left, d.top, d.width, d.height});
-    for (const Rect& part : visibleParts({left, top, width, height}, displays)) {
-        auto widget = std::make_unique<TintWidget>();
-        widget->setGeometry(part.left, part.top, part.width, part.height);
-        m_parts.push_back(std::move(widget));
-    }
+    for (const Rect& part : visibleParts({left, top, width, height}, displays))
+        addPart(part);
     setSize(width, height);
+    m_made = true;
     return 0;
+}
+
+void WidgetOverlay::addPart(const Rect& part)
+{
+    auto widget = std::make_unique<TintWidget>();
+    widget->setGeometry(part.left, part.top, part.width, part.height);
+    widget->setTint(m_tint);
+    if (m_shown) {
+        widget->show();
+        widget->raise();
+    }
+    m_parts.push_back(std::move(widget));
+}
+
+void WidgetOverlay::coverDisplays()
+{
+    if (!m_made)
+        return;
+    m_parts.clear();
+    for (const Display& d : m_screens.displays())
+        addPart({d.left, d.top, d.width, d.height});
 }
 
 void WidgetOverlay::Show()
 {
+    m_shown = true;
     for (auto& part : m_parts) {
         part->show();
         part->raise();
@@ -61,6 +81,7 @@ void WidgetOverlay::Show()
 
 void WidgetOverlay::Hide()
 {
+    m_shown = false;
     for (auto& part : m_parts)
         part->hide();
 }
@@ -68,10 +89,10 @@ void WidgetOverlay::Hide()
 void WidgetOverlay::Flush()
 {
     const Rgba c = colour();
-    const QColor tint = QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
-                                         static_cast<float>(c.blue), static_cast<float>(c.alpha));
+    m_tint = QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                              static_cast<float>(c.blue), static_cast<float>(c.alpha));
     for (auto& part : m_parts)
-        part->setTint(tint);
+        part->setTint(m_tint);
 }
 
 } // namespace duskwell::platform

@@ -1,6 +1,7 @@
 // The overlay as translucent Qt windows, one per display it covers: the portable implementation.
 #pragma once
 
+#include "core/Rect.h"
 #include "platform/qt/UniformOverlay.h"
 
 #include <QColor>
@@ -35,10 +36,16 @@ public:
     void Show() override;
     void Hide() override;
     void Flush() override;
+    void coverDisplays() override;
 
 private:
+    void addPart(const Rect& part);
+
     Screens& m_screens;
     std::vector<std::unique_ptr<TintWidget>> m_parts;
+    bool m_made = false;
+    bool m_shown = false;
+    QColor m_tint = Qt::transparent;
 };
 
 } // namespace duskwell::platform

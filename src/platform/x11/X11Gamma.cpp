@@ -63,4 +63,13 @@ void X11Gamma::restore()
         m_gamma->restore();
 }
 
+bool X11Gamma::coverDisplays()
+{
+    if (!m_gamma)
+        return false;
+    m_gamma.reset(); // puts back the ramps of the CRTCs it had, some of which may be gone
+    const Rect all = displaysBounds(m_screens.displays());
+    return start(all.left, all.top, all.width, all.height);
+}
+
 } // namespace duskwell::platform

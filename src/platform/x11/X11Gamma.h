@@ -19,6 +19,7 @@ public:
     bool start(int left, int top, int width, int height) override;
     void apply(double red, double green, double blue, double alpha) override;
     void restore() override;
+    bool coverDisplays() override;
 
 private:
     Screens& m_screens;

@@ -34,9 +34,15 @@ public:
     Desktop desktop() const override { return Desktop::Linux; }
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
-        // Raw X windows where Qt speaks X11; elsewhere (Qt on Wayland) Qt's own windows.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("xcb"))
             return std::make_unique<XcbOverlay>(screens);
+        // A Wayland client cannot lay a window over other programs' windows, and a Qt window that
+        // tried would be an ordinary window pretending to be the tint: the layer is made on the
+        // X server (XWayland), which displayProblem() made sure is there. A layer of the
+        // compositor's own (layer-shell) would be chosen here, from a wayland/ folder.
+        if (platform == QLatin1String("wayland"))
+            return std::make_unique<XcbOverlay>(screens, XcbOverlay::Link::Own);
         return std::make_unique<WidgetOverlay>(screens);
     }
     std::unique_ptr<DisplayGamma> makeGamma(Screens& screens) override
@@ -65,26 +71,39 @@ std::unique_ptr<Native> makeNative()
     return std::make_unique<X11Native>();
 }
 
-// Qt's xcb plug-in aborts the process without an X display, so it is asked here first.
+// Qt's xcb plug-in aborts the process without an X display, and on Wayland the tint needs an X
+// server too (XWayland), so it is asked here first.
 std::optional<std::string> displayProblem()
 {
+    const auto isSet = [](const char* value) { return value != nullptr && *value != '\0'; };
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool chosenXcb = qpa != nullptr && std::string_view(qpa).starts_with("xcb");
-    const bool qtDecides = (qpa == nullptr || *qpa == '\0') && wayland != nullptr && *wayland;
-    // Another platform chosen by the user, or a Wayland session Qt will pick: nothing to ask.
-    if (!chosenXcb && ((qpa != nullptr && *qpa != '\0') || qtDecides))
-        return std::nullopt;
+    const std::string_view chosen = isSet(qpa) ? qpa : "";
+    // Qt picks Wayland by itself when it finds a Wayland session and no platform is chosen.
+    const bool onWayland =
+        chosen.starts_with("wayland") || (chosen.empty() && isSet(std::getenv("WAYLAND_DISPLAY")));
+    const bool onX11 = chosen.starts_with("xcb") || chosen.empty();
+    if (!onWayland && !onX11)
+        return std::nullopt; // another platform the user chose
 
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        return "there is no display to tint (DISPLAY is not set)";
+    const std::string needsXWayland =
+        "on this Wayland desktop Duskwell tints the screen through XWayland, the desktop's X "
+        "server. Turn XWayland on, or start Duskwell in a session that offers it.";
+    if (!isSet(display)) {
+        if (onWayland)
+            return "there is no X server (DISPLAY is not set): " + needsXWayland;
+        return "there is no display to tint (DISPLAY is not set). Start it from a desktop "
+               "session.";
+    }
     xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
-    if (failed)
-        return "cannot open the X display \"" + std::string(display) + "\"";
-    return std::nullopt;
+    if (!failed)
+        return std::nullopt;
+    const std::string cannotOpen = "cannot open the X display \"" + std::string(display) + "\"";
+    if (onWayland)
+        return cannotOpen + ": " + needsXWayland;
+    return cannotOpen + ". Start it from a desktop session.";
 }
 
 // Read here rather than through Qt, which falls back to the filesystem root without HOME and

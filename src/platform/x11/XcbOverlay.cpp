@@ -1,8 +1,8 @@
-// The overlay as raw X11 windows on Qt's xcb connection: the X server paints the tint itself.
+// The overlay as raw X11 windows over xcb: the X server paints the tint itself.
 #include "platform/x11/XcbOverlay.h"
 
-#include "core/Rect.h"
 #include "platform/Screens.h"
+#include "platform/x11/OwnConnection.h"
 #include "platform/x11/deviceParts.h"
 
 #include <QGuiApplication>
@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace duskwell::platform {
 
@@ -47,12 +49,42 @@ bool contains(const Rect& outer, const Rect& inner)
            std::int64_t{inner.top} + inner.height <= std::int64_t{outer.top} + outer.height;
 }
 
+// The window an event about a window's children is about, and the window it was reported to
+// (the root, for the news the layer asks for); nothing for other events. Each of these events
+// holds the two where MapNotify does.
+std::optional<std::pair<xcb_window_t, xcb_window_t>> childNews(const xcb_generic_event_t& event)
+{
+    switch (event.response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY: {
+        const auto& news = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        return std::pair{news.window, news.event};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
-XcbOverlay::XcbOverlay(Screens& screens) : m_screens(screens)
+XcbOverlay::XcbOverlay(Screens& screens, Link link) : m_screens(screens)
 {
-    if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    if (link == Link::Own) {
+        m_own = std::make_unique<OwnConnection>();
+        m_connection = m_own->get();
+        m_screenNumber = m_own->screenNumber();
+        m_own->setHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    } else if (auto* x11 =
+                   qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         m_connection = x11->connection();
+    }
+    m_clock.start();
     // A few milliseconds: well under a frame, and long enough not to spin while the server fills.
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
@@ -61,15 +93,15 @@ XcbOverlay::XcbOverlay(Screens& screens) : m_screens(screens)
 
 XcbOverlay::~XcbOverlay()
 {
-    if (!m_connection)
-        return;
+    if (!m_connection || m_own)
+        return; // a connection of our own takes its windows with it
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeNativeEventFilter(this);
     // Else the reply would sit in xcb's queue for the rest of the connection.
     if (m_inFlight)
         xcb_discard_reply(m_connection, m_redrawDone.sequence);
-    for (xcb_window_t window : m_windows)
-        xcb_destroy_window(m_connection, window);
+    for (const Part& part : m_parts)
+        xcb_destroy_window(m_connection, part.window);
     if (m_selectionWatcher != XCB_NONE)
         xcb_destroy_window(m_connection, m_selectionWatcher);
     if (m_colormap != XCB_NONE)
@@ -110,73 +142,125 @@ bool XcbOverlay::findArgbVisual(xcb_visualid_t& visual) const
 
 int XcbOverlay::Create(int left, int top, int width, int height)
 {
-    if (!m_connection || width <= 0 || height <= 0 || !m_windows.empty())
+    if (!m_connection || width <= 0 || height <= 0 || m_colormap != XCB_NONE)
         return 1;
-    // An overlay that is not click-through would lock the user out of the desktop.
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
-    if (!shape || !shape->present)
+    if (!setUp())
         return 1;
-
-    // Qt opened $DISPLAY, whose screen number names the root window and the compositor's
-    // selection.
-    char* host = nullptr;
-    int display = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &m_screenNumber) || m_screenNumber < 0)
-        m_screenNumber = 0;
-    std::free(host);
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < m_screenNumber && screens.rem > 1; ++i)
-        xcb_screen_next(&screens);
-    m_root = screens.data->root;
-
-    xcb_visualid_t visual = 0;
-    if (!findArgbVisual(visual))
-        return 1;
-    m_colormap = xcb_generate_id(m_connection);
-    xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, m_colormap, m_root, visual);
-
-    const std::vector<Rect> parts =
-        devicePixelParts({left, top, width, height}, m_screens.displays());
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Rect& part = parts[i];
-        // A display that mirrors another would otherwise get the tint twice, one over the other.
-        const bool duplicate =
-            std::any_of(parts.begin(), parts.begin() + static_cast<long>(i),
-                        [&](const Rect& earlier) { return contains(earlier, part); });
-        if (duplicate || part.width > 0xffff || part.height > 0xffff)
-            continue;
-        xcb_create_window_value_list_t values{};
-        values.background_pixel = 0; // fully transparent until the first flush
-        values.border_pixel = 0;     // a depth other than the parent's needs one, else BadMatch
-        values.override_redirect = 1;
-        values.colormap = m_colormap;
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        const auto cookie = xcb_create_window_aux_checked(
-            m_connection, 32, window, m_root, static_cast<std::int16_t>(part.left),
-            static_cast<std::int16_t>(part.top), static_cast<std::uint16_t>(part.width),
-            static_cast<std::uint16_t>(part.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-            XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
-            &values);
-        if (Reply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)})
-            continue;
-        // No input region: every click goes to whatever lies beneath.
-        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                             XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
-        setHints(window);
-        m_windows.push_back(window);
-    }
-    if (m_windows.empty()) {
+    const Rect requested{left, top, width, height};
+    for (const Rect& part : wantedParts(&requested))
+        makeWindow(part);
+    if (m_parts.empty()) {
         xcb_free_colormap(m_connection, m_colormap);
         m_colormap = XCB_NONE;
         return 1;
     }
 
     setSize(width, height);
-    QCoreApplication::instance()->installNativeEventFilter(this);
+    if (!m_own)
+        QCoreApplication::instance()->installNativeEventFilter(this);
     watchStacking();
     watchCompositor();
     xcb_flush(m_connection);
     return 0;
+}
+
+bool XcbOverlay::setUp()
+{
+    // An overlay that is not click-through would lock the user out of the desktop.
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
+    if (!shape || !shape->present)
+        return false;
+
+    if (!m_own) {
+        // Qt opened $DISPLAY, whose screen number names the root window and the compositor's
+        // selection.
+        char* host = nullptr;
+        int display = 0;
+        if (!xcb_parse_display(nullptr, &host, &display, &m_screenNumber) || m_screenNumber < 0)
+            m_screenNumber = 0;
+        std::free(host);
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < m_screenNumber && screens.rem > 1; ++i)
+        xcb_screen_next(&screens);
+    m_root = screens.data->root;
+
+    if (!findArgbVisual(m_visual))
+        return false;
+    m_colormap = xcb_generate_id(m_connection);
+    xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, m_colormap, m_root, m_visual);
+    return true;
+}
+
+std::vector<Rect> XcbOverlay::wantedParts(const Rect* requested) const
+{
+    const std::vector<Display> displays = m_screens.displays();
+    const Rect area = requested ? *requested : displaysBounds(displays);
+    std::vector<Rect> found;
+    if (m_own) {
+        // XWayland's coordinates are the compositor's logical ones, as Qt's displays are.
+        for (const Display& d : displays) {
+            for (const Rect& part : visibleParts(area, {{d.left, d.top, d.width, d.height}}))
+                found.push_back(part);
+        }
+    } else {
+        found = devicePixelParts(area, displays);
+    }
+    std::vector<Rect> parts;
+    for (const Rect& part : found) {
+        // A display that mirrors another would otherwise get the tint twice, one over the other.
+        const bool duplicate = std::any_of(parts.begin(), parts.end(), [&](const Rect& earlier) {
+            return contains(earlier, part);
+        });
+        if (!duplicate && part.width <= 0xffff && part.height <= 0xffff)
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+bool XcbOverlay::makeWindow(const Rect& rect)
+{
+    xcb_create_window_value_list_t values{};
+    values.background_pixel = m_pixel; // transparent until the first flush
+    values.border_pixel = 0;           // a depth other than the parent's needs one, else BadMatch
+    values.override_redirect = 1;
+    values.colormap = m_colormap;
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const auto cookie = xcb_create_window_aux_checked(
+        m_connection, 32, window, m_root, static_cast<std::int16_t>(rect.left),
+        static_cast<std::int16_t>(rect.top), static_cast<std::uint16_t>(rect.width),
+        static_cast<std::uint16_t>(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+        &values);
+    if (Reply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)})
+        return false;
+    // No input region: every click goes to whatever lies beneath.
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
+    setHints(window);
+    if (m_mapped)
+        xcb_map_window(m_connection, window); // on top of every other window, as the rest are
+    m_parts.push_back({window, rect});
+    return true;
+}
+
+void XcbOverlay::coverDisplays()
+{
+    if (m_colormap == XCB_NONE)
+        return; // no layer was made
+    const std::vector<Rect> wanted = wantedParts(nullptr);
+    std::erase_if(m_parts, [&](const Part& part) {
+        if (std::find(wanted.begin(), wanted.end(), part.rect) != wanted.end())
+            return false;
+        xcb_destroy_window(m_connection, part.window);
+        return true;
+    });
+    for (const Rect& rect : wanted) {
+        if (std::none_of(m_parts.begin(), m_parts.end(),
+                         [&](const Part& part) { return part.rect == rect; }))
+            makeWindow(rect);
+    }
+    xcb_flush(m_connection);
 }
 
 void XcbOverlay::setHints(xcb_window_t window) const
@@ -201,11 +285,13 @@ void XcbOverlay::setHints(xcb_window_t window) const
 
 void XcbOverlay::watchStacking()
 {
-    // Qt listens on the root window too: add to its event mask, do not replace it.
+    // On Qt's connection Qt listens on the root window too: add to its event mask, do not
+    // replace it, and keep from Qt the news it did not ask for.
     Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
-    const std::uint32_t mask =
-        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const std::uint32_t before = attributes ? attributes->your_event_mask : 0;
+    m_hideRootNewsFromQt = !m_own && !(before & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    const std::uint32_t mask = before | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
 }
 
@@ -247,7 +333,7 @@ void XcbOverlay::Show()
 {
     m_wanted = true;
     // Without XFixes there is no news of the compositor: ask each time instead.
-    if (!m_windows.empty() && m_xfixesEvent < 0)
+    if (!m_parts.empty() && m_xfixesEvent < 0)
         compositorChanged(compositorRuns());
     applyMapping();
 }
@@ -269,23 +355,23 @@ void XcbOverlay::compositorChanged(bool runs)
 
 std::optional<LayerProblem> XcbOverlay::problem() const
 {
-    if (m_windows.empty() || m_compositor)
+    if (m_parts.empty() || m_compositor)
         return std::nullopt;
     return LayerProblem::NoCompositor;
 }
 
 void XcbOverlay::applyMapping()
 {
-    if (m_windows.empty())
+    if (m_parts.empty())
         return;
     const bool map = m_wanted && m_compositor;
     if (map == m_mapped)
         return;
-    for (xcb_window_t window : m_windows) {
+    for (const Part& part : m_parts) {
         if (map)
-            xcb_map_window(m_connection, window); // a mapped window goes on top of its siblings
+            xcb_map_window(m_connection, part.window); // a mapped window goes on top
         else
-            xcb_unmap_window(m_connection, window);
+            xcb_unmap_window(m_connection, part.window);
     }
     m_mapped = map;
     xcb_flush(m_connection);
@@ -303,14 +389,15 @@ void XcbOverlay::reportProblemChanged()
 
 bool XcbOverlay::isOurs(xcb_window_t window) const
 {
-    return std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
+    return std::any_of(m_parts.begin(), m_parts.end(),
+                       [window](const Part& part) { return part.window == window; });
 }
 
 void XcbOverlay::raiseAll()
 {
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    for (xcb_window_t window : m_windows)
-        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    for (const Part& part : m_parts)
+        xcb_configure_window(m_connection, part.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(m_connection);
 }
 
@@ -318,57 +405,69 @@ bool XcbOverlay::nativeEventFilter(const QByteArray& eventType, void* message, q
 {
     if (eventType != "xcb_generic_event_t")
         return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const int type = event->response_type & 0x7f;
+    const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+    handleEvent(event);
+    return m_hideRootNewsFromQt && isRootChildNews(event);
+}
+
+bool XcbOverlay::isRootChildNews(const xcb_generic_event_t& event) const
+{
+    const auto news = childNews(event);
+    return news && news->second == m_root && news->first != m_root;
+}
+
+void XcbOverlay::handleEvent(const xcb_generic_event_t& event)
+{
+    const int type = event.response_type & 0x7f;
 
     if (m_xfixesEvent >= 0 && type == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
-        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        if (notify->window == m_selectionWatcher && notify->selection == m_compositorSelection)
-            compositorChanged(notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
-                              notify->owner != XCB_NONE);
-        return false;
+        const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+        if (notify.window == m_selectionWatcher && notify.selection == m_compositorSelection)
+            compositorChanged(notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                              notify.owner != XCB_NONE);
+        return;
     }
-    if (!m_mapped)
-        return false;
+    if (!m_mapped || !isRootChildNews(event))
+        return;
 
-    // Only news about the root's children, and only when another window may now lie above one
-    // of ours: a newly mapped window goes on top, a restacked one names its new lower neighbour.
-    bool coveredUs = false;
+    // Only when another window may now lie above one of ours: a newly mapped window goes on
+    // top, a restacked one names its new lower neighbour.
+    xcb_window_t cover = XCB_NONE;
     switch (type) {
-    case XCB_MAP_NOTIFY: {
-        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        coveredUs = map->event == m_root && !isOurs(map->window);
+    case XCB_MAP_NOTIFY:
+        cover = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
         break;
-    }
     case XCB_CONFIGURE_NOTIFY: {
-        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        coveredUs = configure->event == m_root && !isOurs(configure->window) &&
-                    isOurs(configure->above_sibling);
+        const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (isOurs(configure.above_sibling))
+            cover = configure.window;
         break;
     }
     case XCB_CIRCULATE_NOTIFY: {
-        const auto* circulate = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
-        coveredUs = circulate->event == m_root && !isOurs(circulate->window) &&
-                    circulate->place == XCB_PLACE_ON_TOP;
+        const auto& circulate = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
+        if (circulate.place == XCB_PLACE_ON_TOP)
+            cover = circulate.window;
         break;
     }
     default:
         break;
     }
-    if (coveredUs)
+    // A window that climbs back over the layer each time is left on top for a while, rather
+    // than fought with for ever.
+    if (cover != XCB_NONE && !isOurs(cover) && m_raiseLimiter.allow(cover, m_clock.elapsed()))
         raiseAll();
-    return false;
 }
 
 void XcbOverlay::Flush()
 {
-    if (m_windows.empty())
-        return;
-    // The compositor expects premultiplied ARGB: each channel already scaled by alpha.
+    // The compositor expects premultiplied ARGB: each channel already scaled by alpha. Kept even
+    // while no window is there, for the windows of displays plugged in later.
     const Rgba c = colour();
     const double a = c.alpha;
     m_pixel = channel(a) << 24 | channel(c.red * a) << 16 | channel(c.green * a) << 8 |
               channel(c.blue * a);
+    if (m_parts.empty())
+        return;
     if (redrawInFlight()) {
         // Only the newest colour matters: the timer sends it once the server is done.
         m_pending = true;
@@ -397,9 +496,9 @@ bool XcbOverlay::redrawInFlight()
 
 void XcbOverlay::sendRedraw()
 {
-    for (xcb_window_t window : m_windows) {
-        xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXEL, &m_pixel);
-        xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0); // 0 × 0: the whole window
+    for (const Part& part : m_parts) {
+        xcb_change_window_attributes(m_connection, part.window, XCB_CW_BACK_PIXEL, &m_pixel);
+        xcb_clear_area(m_connection, 0, part.window, 0, 0, 0, 0); // 0 × 0: the whole window
     }
     // Answered only after the server has processed the fills above.
     m_redrawDone = xcb_get_input_focus(m_connection);

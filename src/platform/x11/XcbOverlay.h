@@ -1,9 +1,12 @@
-// The overlay as raw X11 windows on Qt's xcb connection: the X server paints the tint itself.
+// The overlay as raw X11 windows over xcb: the X server paints the tint itself.
 #pragma once
 
+#include "core/Rect.h"
 #include "platform/qt/UniformOverlay.h"
+#include "platform/raiseLimiter.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -11,21 +14,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace duskwell::platform {
 
+class OwnConnection;
 class Screens;
 
 // One override-redirect ARGB window per display the overlay covers. Each window's background
 // pixel is the premultiplied tint, so a drawing is a couple of X requests and no client-side
 // image exists, however large the overlay. The windows stay on top of every other top-level
-// window, and stay unmapped while no compositing manager runs (X would show them opaque); that is
-// reported as the layer's problem, and so is its end.
+// window, except one that keeps climbing back over them (RaiseLimiter), and stay unmapped while
+// no compositing manager runs (X would show them opaque); that is reported as the layer's
+// problem, and so is its end.
 class XcbOverlay : public UniformOverlay, private QAbstractNativeEventFilter {
 public:
+    // The X connection that carries the windows.
+    enum class Link {
+        Qt,  // Qt's own, where Qt speaks X11
+        Own, // one of the overlay's own, to $DISPLAY: Qt speaks Wayland and X is XWayland, whose
+             // coordinates are the compositor's logical ones, as Qt's displays are
+    };
+
     // screens must outlive the overlay.
-    explicit XcbOverlay(Screens& screens);
+    explicit XcbOverlay(Screens& screens, Link link = Link::Qt);
     ~XcbOverlay() override;
     XcbOverlay(const XcbOverlay&) = delete;
     XcbOverlay& operator=(const XcbOverlay&) = delete;
@@ -34,6 +47,7 @@ public:
     void Show() override;
     void Hide() override;
     void Flush() override;
+    void coverDisplays() override;
     std::optional<LayerProblem> problem() const override;
     void onProblemChanged(std::function<void()> changed) override
     {
@@ -41,7 +55,17 @@ public:
     }
 
 private:
+    struct Part {
+        xcb_window_t window = XCB_NONE;
+        Rect rect; // device pixels
+    };
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void handleEvent(const xcb_generic_event_t& event);
+    bool isRootChildNews(const xcb_generic_event_t& event) const;
+    bool setUp();
+    std::vector<Rect> wantedParts(const Rect* requested) const;
+    bool makeWindow(const Rect& rect);
     bool findArgbVisual(xcb_visualid_t& visual) const;
     xcb_atom_t atom(const char* name) const;
     void setHints(xcb_window_t window) const;
@@ -59,15 +83,22 @@ private:
 
     Screens& m_screens;
     std::function<void()> m_onProblemChanged;
-    QObject m_postTarget; // posted calls die with the overlay
+    QObject m_postTarget;                 // posted calls die with the overlay
+    std::unique_ptr<OwnConnection> m_own; // with Link::Own only
     xcb_connection_t* m_connection = nullptr;
     int m_screenNumber = 0;
     xcb_window_t m_root = XCB_NONE;
     xcb_window_t m_selectionWatcher = XCB_NONE; // receives the compositor selection's changes
-    xcb_colormap_t m_colormap = XCB_NONE;
+    xcb_visualid_t m_visual = 0;
+    xcb_colormap_t m_colormap = XCB_NONE; // made once the layer is set up
     xcb_atom_t m_compositorSelection = XCB_NONE;
     int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
-    std::vector<xcb_window_t> m_windows;
+    std::vector<Part> m_parts;
+    // The root's child windows' news that the layer asks for on Qt's connection, where Qt did not
+    // ask for it: Qt would take each move of any window for a change of the displays.
+    bool m_hideRootNewsFromQt = false;
+    RaiseLimiter m_raiseLimiter;
+    QElapsedTimer m_clock;
     bool m_wanted = false;     // the panel asked for the overlay to be shown
     bool m_compositor = false; // a compositing manager owns its selection
     bool m_mapped = false;

@@ -1,7 +1,9 @@
 // Where the overlay's bounds lie on each display, in the device pixels X11 works in.
 #include "platform/x11/deviceParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace duskwell::platform {
 
@@ -30,6 +32,22 @@ std::vector<Rect> devicePixelParts(const Rect& requested, const std::vector<Disp
             parts.push_back(toDevicePixels(part, display));
     }
     return parts;
+}
+
+Rect displaysBounds(const std::vector<Display>& displays)
+{
+    if (displays.empty())
+        return {};
+    std::int64_t left = displays[0].left, top = displays[0].top;
+    std::int64_t right = left, bottom = top;
+    for (const Display& d : displays) {
+        left = std::min<std::int64_t>(left, d.left);
+        top = std::min<std::int64_t>(top, d.top);
+        right = std::max(right, std::int64_t{d.left} + d.width);
+        bottom = std::max(bottom, std::int64_t{d.top} + d.height);
+    }
+    return {clampedToInt(left), clampedToInt(top), clampedToInt(right - left),
+            clampedToInt(bottom - top)};
 }
 
 } // namespace duskwell::platform

@@ -12,4 +12,8 @@ namespace duskwell::platform {
 // in the displays' order; displays the bounds miss give none.
 std::vector<Rect> devicePixelParts(const Rect& requested, const std::vector<Display>& displays);
 
+// The smallest rectangle holding every display (global logical pixels): as requested bounds,
+// each display whole. Empty without displays.
+Rect displaysBounds(const std::vector<Display>& displays);
+
 } // namespace duskwell::platform
