@@ -61,7 +61,7 @@ void InstanceServer::serveConnection()
 }
 
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
-                                         QDeadlineTimer deadline)
+                                         QDeadlineTimer deadline, QDeadlineTimer connectDeadline)
 {
     const std::string line = encodeRequest(request);
     while (!deadline.hasExpired()) {
@@ -76,6 +76,8 @@ std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequ
                 return std::nullopt;
             return decodeReply(socket.readLine(kMaxLine + 1).toStdString());
         }
+        if (connectDeadline.hasExpired())
+            return std::nullopt;
         QThread::msleep(kRetryPauseMs);
     }
     return std::nullopt;

@@ -39,8 +39,10 @@ private:
 
 // The later launch's end: sends request to the instance listening at path and waits for its
 // answer until the deadline, connecting again meanwhile, since the running instance may not be
-// listening yet. Nothing when no answer came, or none that reads as one.
+// listening yet, but not after connectDeadline. Nothing when no answer came, or none that reads
+// as one.
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
-                                         QDeadlineTimer deadline);
+                                         QDeadlineTimer deadline,
+                                         QDeadlineTimer connectDeadline = QDeadlineTimer::Forever);
 
 } // namespace duskwell

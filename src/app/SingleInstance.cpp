@@ -1,5 +1,7 @@
-// Keeps one Duskwell per user and display: a later launch hands its request to the running one.
+// Keeps one Duskwell per display: a later launch hands its request to the running one.
 #include "app/SingleInstance.h"
+
+#include "platform/DisplayClaim.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -11,6 +13,9 @@ namespace {
 // Covers the first instance's own start-up, between taking the lock and listening, and a first
 // instance busy for a moment.
 constexpr int kAnswerTimeoutMs = 5000;
+// The display's holder published its socket once it listened: a socket that refuses at once is
+// out of this launch's reach (another user's).
+constexpr int kPublishedConnectMs = 0;
 // A socket's path must fit in about 100 bytes; a display value is short, but it comes from the
 // environment.
 constexpr qsizetype kMaxKeyLength = 48;
@@ -48,29 +53,40 @@ QString instanceKey(const QString& platformName, const QString& display)
     return key;
 }
 
-SingleInstance::SingleInstance()
+SingleInstance::SingleInstance(platform::DisplayClaim& display)
     : SingleInstance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-                     sessionKey())
+                     sessionKey(), display)
 {
 }
 
-SingleInstance::SingleInstance(const QString& folder, const QString& key)
-    : m_socketPath(folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".socket")),
+SingleInstance::SingleInstance(const QString& folder, const QString& key,
+                               platform::DisplayClaim& display)
+    : m_display(display),
+      m_socketPath(folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".socket")),
       m_lock(folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".lock"))
 {
     // Held for the whole run, so it never goes stale by age; a lock whose process has died (a
     // crash, kill -9) is stale at once and the next launch takes it over.
     m_lock.setStaleLockTime(0);
+    // Through the display only a plain launch can ask: to show the panel.
+    m_display.onRaiseRequest([this] {
+        if (m_handler)
+            m_handler(InstanceRequest{});
+    });
 }
 
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 {
+    if (m_display.claim() == platform::DisplayClaim::Outcome::HeldByOther)
+        return askDisplayHolder(request);
     if (m_lock.tryLock(0)) {
         if (const auto problem = m_server.listen(m_socketPath))
             qWarning("Duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
                      qPrintable(*problem));
+        else
+            m_display.publish(m_socketPath.toStdString());
         return Role::First;
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
@@ -83,6 +99,8 @@ SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 
 SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
 {
+    if (m_display.heldByOther())
+        return askDisplayHolder(request);
     if (m_lock.tryLock(0)) {
         m_lock.unlock();
         return Role::Absent;
@@ -101,8 +119,27 @@ SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request)
     return m_reply ? Role::Second : Role::Unanswered;
 }
 
+SingleInstance::Role SingleInstance::askDisplayHolder(const InstanceRequest& request)
+{
+    // Through the holder's own socket where this launch can reach it, so that any request is
+    // answered; else a plain one through the display, which delivers it but carries no answer.
+    const QString address = QString::fromStdString(m_display.holderAddress());
+    if (!address.isEmpty()) {
+        m_reply = askInstance(address, request, QDeadlineTimer(kAnswerTimeoutMs),
+                              QDeadlineTimer(kPublishedConnectMs));
+        if (m_reply)
+            return Role::Second;
+    }
+    if (request.kind == InstanceRequest::Kind::Raise && m_display.askHolderToRaise()) {
+        m_reply = InstanceReply{InstanceReply::Kind::Raised, {}};
+        return Role::Second;
+    }
+    return Role::Unanswered;
+}
+
 void SingleInstance::setRequestHandler(InstanceServer::Handler handler)
 {
+    m_handler = handler;
     m_server.setHandler(std::move(handler));
 }
 

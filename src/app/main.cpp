@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "core/buildinfo.h"
 #include "panel/Window1.h"
+#include "platform/DisplayClaim.h"
 #include "platform/Services.h"
 #include "settings/prefs.h"
 #include "ui/SingleWindow.h"
@@ -85,7 +86,8 @@ int main(int argc, char* argv[])
         command.changesPanel() || command.status
             ? InstanceRequest{InstanceRequest::Kind::Command, commandArguments(command)}
             : InstanceRequest{};
-    SingleInstance instance;
+    const auto displayClaim = platform::makeDisplayClaim();
+    SingleInstance instance(*displayClaim);
     // A question about the running Duskwell never starts one.
     if (command.status) {
         switch (instance.ask(request)) {

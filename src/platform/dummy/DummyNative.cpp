@@ -1,5 +1,6 @@
 // A system with nothing of its own beyond Qt: Qt's windows carry the tint, Qt names the
 // configuration folder, no quit signals.
+#include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
 #include "platform/dummy/NoAutostart.h"
@@ -42,6 +43,11 @@ private:
 std::unique_ptr<Native> makeNative()
 {
     return std::make_unique<DummyNative>();
+}
+
+std::unique_ptr<DisplayClaim> makeDisplayClaim()
+{
+    return std::make_unique<NoDisplayClaim>();
 }
 
 std::optional<std::string> displayProblem()

@@ -1,5 +1,6 @@
 // The macOS additions: the application menu bar, quit signals and Qt's configuration folder;
 // Qt's windows carry the tint.
+#include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
 #include "platform/dummy/NoAutostart.h"
@@ -43,6 +44,11 @@ private:
 std::unique_ptr<Native> makeNative()
 {
     return std::make_unique<MacNative>();
+}
+
+std::unique_ptr<DisplayClaim> makeDisplayClaim()
+{
+    return std::make_unique<NoDisplayClaim>();
 }
 
 std::optional<std::string> displayProblem()

@@ -1,5 +1,7 @@
 // The X11 desktop's additions: the tint layer as X windows, display gamma, the display check,
-// quit signals, and the freedesktop.org autostart and configuration folders.
+// one Duskwell per display, quit signals, and the freedesktop.org autostart and configuration
+// folders.
+#include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
 #include "platform/dummy/InertGamma.h"
@@ -7,6 +9,7 @@
 #include "platform/posix/accountHome.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
+#include "platform/x11/SelectionClaim.h"
 #include "platform/x11/X11Gamma.h"
 #include "platform/x11/XcbOverlay.h"
 #include "platform/xdg/XdgAutostart.h"
@@ -69,6 +72,11 @@ private:
 std::unique_ptr<Native> makeNative()
 {
     return std::make_unique<X11Native>();
+}
+
+std::unique_ptr<DisplayClaim> makeDisplayClaim()
+{
+    return std::make_unique<SelectionClaim>();
 }
 
 // Qt's xcb plug-in aborts the process without an X display, and on Wayland the tint needs an X
