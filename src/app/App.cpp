@@ -11,6 +11,7 @@
 #include "platform/Screens.h"
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
+#include "settings/directives.h"
 #include "settings/prefs.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
@@ -25,11 +26,23 @@
 
 namespace duskwell {
 
+namespace {
+
+// A slider drag or a window move reports tens of changes a second: a second of quiet means the
+// user has settled, so each settled change is written once, and a session that ends without the
+// close path (the X server dying ends the program on the spot) loses at most that second.
+constexpr int kSaveDelayMs = 1000;
+
+} // namespace
+
 App::App(platform::Platform platform, QString settingsPath)
     : m_platform(std::move(platform)), m_settingsPath(std::move(settingsPath))
 {
     m_menuBar1 = new MenuBar1(m_platform.menus);
     AddMenuHandlers();
+    m_saveSoon.setSingleShot(true);
+    m_saveSoon.setInterval(kSaveDelayMs);
+    QObject::connect(&m_saveSoon, &QTimer::timeout, &m_saveSoon, [this] { saveChanges(); });
 }
 
 App::~App()
@@ -50,8 +63,13 @@ void App::start()
     control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
     control.userSwitched = [this] { m_schedule->userSwitched(); };
     m_window1 = std::make_unique<Window1>(
-        m_module1, m_prefModule, m_platform,
-        [this] { savePrefs(m_settingsPath, m_module1, m_prefModule); }, std::move(control));
+        m_module1, m_prefModule, m_platform, [this] { saveAtClose(); }, std::move(control));
+    m_opened = prefsLines(m_module1, m_prefModule);
+    QObject::connect(m_window1.get(), &Window1::prefsChanged, &m_saveSoon,
+                     [this] { m_saveSoon.start(); });
+    // The Schedule window's edits, and the switch the schedule sets, are kept the same way.
+    QObject::connect(m_schedule.get(), &ScheduleDriver::updated, &m_saveSoon,
+                     [this] { m_saveSoon.start(); });
     Window1* panel = m_window1.get();
     m_schedule->attach({[panel] { return panel->Checkbox1->isChecked(); },
                         [panel](bool on) { panel->setSwitch(on); },
@@ -83,6 +101,30 @@ void App::Event_Open()
 void App::CreateWindow()
 {
     duskwell::CreateWindow(m_module1, m_platform);
+}
+
+void App::saveChanges()
+{
+    const PrefsText text = prefsLines(m_module1, m_prefModule);
+    // Back where they were (a slider moved and moved back): nothing to write.
+    if (text != m_saved.value_or(m_opened))
+        write(text);
+}
+
+void App::saveAtClose()
+{
+    m_saveSoon.stop();
+    // Written at every close unless this run has just written the same, as the file may not
+    // hold what the panel opened with (the switch is on at every launch, a value out of range).
+    const PrefsText text = prefsLines(m_module1, m_prefModule);
+    if (text != m_saved)
+        write(text);
+}
+
+void App::write(const PrefsText& text)
+{
+    if (savePrefs(m_settingsPath, m_module1, m_prefModule))
+        m_saved = text;
 }
 
 MenuBar1* App::menuBar1() const

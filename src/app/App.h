@@ -8,8 +8,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace duskwell {
 
@@ -19,8 +23,9 @@ class Window1;
 
 class App {
 public:
-    // settingsPath is the settings file, read at start-up and written when the panel closes;
-    // empty: no settings file (the defaults, nothing saved).
+    // settingsPath is the settings file, read at start-up, written about a second after the
+    // user changed something and when the panel closes; empty: no settings file (the defaults,
+    // nothing saved).
     explicit App(platform::Platform platform, QString settingsPath = {});
     ~App();
 
@@ -60,6 +65,13 @@ private:
     // Ends the program the way closing the control panel does, saving the settings.
     void quit();
 
+    // The settings are written once the user has let things be for a moment, and at the close;
+    // each time only when they differ from what the file holds as far as this run knows.
+    using PrefsText = std::vector<std::string>;
+    void saveChanges();
+    void saveAtClose();
+    void write(const PrefsText& text);
+
     platform::Platform m_platform;
     QString m_settingsPath;
     Module1 m_module1;
@@ -69,6 +81,9 @@ private:
     std::unique_ptr<Window1> m_window1;
     // Made with the application; the panel takes it over where menu bars belong to windows.
     QPointer<MenuBar1> m_menuBar1;
+    QTimer m_saveSoon;                // restarted by each change
+    PrefsText m_opened;               // the settings as the panel opened with them
+    std::optional<PrefsText> m_saved; // the text this run last wrote
 };
 
 } // namespace duskwell

@@ -120,6 +120,7 @@ void Window1::TintColor_Change()
     m_prefModule.MyTint = TintColor->currentText().toStdString();
     if (Checkbox1->isChecked())
         showAndDraw();
+    emit prefsChanged();
 }
 
 void Window1::DarknessSlider_Open()
@@ -138,6 +139,7 @@ void Window1::DarknessSlider_ValueChanged()
     m_prefModule.Darkness = DarknessSlider->value();
     if (Checkbox1->isChecked())
         showAndDraw();
+    emit prefsChanged();
 }
 
 void Window1::Checkbox1_Open()
@@ -150,6 +152,7 @@ void Window1::Checkbox1_Action()
     applySwitch();
     if (m_control.userSwitched)
         m_control.userSwitched();
+    emit prefsChanged();
 }
 
 void Window1::setSwitch(bool on)
@@ -209,6 +212,7 @@ void Window1::chooseCustomTint(Color colour)
     // The tint layer is not redrawn: a new custom colour shows at the next drawing.
     m_module1.c1 = colour;
     Sample->setFillColor(m_module1.c1);
+    emit prefsChanged();
 }
 
 void Window1::Event_Open()
@@ -230,6 +234,7 @@ void Window1::Event_Moved()
 {
     m_prefModule.Window1Top = y();
     m_prefModule.Window1Left = x();
+    emit prefsChanged();
 }
 
 void Window1::Event_Close()

@@ -60,6 +60,9 @@ public:
 signals:
     // The panel came back from being minimised.
     void restored();
+    // A value the settings file keeps may have changed: the tint, the darkness, the switch, My
+    // Tint or the panel's position.
+    void prefsChanged();
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -1,5 +1,5 @@
-// The application object: the settings file at start and close, commands from other launches, and
-// Start at Login.
+// The application object: the settings file at start, after changes and at close, commands from
+// other launches, and Start at Login.
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "panel/Window1.h"
@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,54 @@ TEST(App, AScheduleDecidesTheSwitchAtLaunchAndIsSavedAfterTheFiveLines)
     panel->close();
     EXPECT_EQ(readFile(path), "#Window1Position 200,300\n#MyTint Gray\n#Darkness 85\n"
                               "#Glasses Off\n#MyColor 1,2,3\n#Schedule 08:00-17:00\n#Fade 0\n");
+}
+
+TEST(App, AChangeIsSavedOnceTheUserLetsThingsBeAndNothingIsWrittenTwice)
+{
+    // The X server dying ends the program without the close path: changes must be in the file
+    // soon after they are made, without a write for every step of a drag.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    writeFile(path, "#Window1Position 200,300\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
+                    "#MyColor 1,2,3\n");
+    test::TestPlatform doubles;
+    App app(doubles.platform(), path);
+    app.start();
+    Window1* panel = app.window1();
+    const int quietMs = 2500; // more than the program waits before saving
+
+    // Opening the panel changes nothing: the file is not touched (a removed file stays removed).
+    QFile::remove(path);
+    QTest::qWait(quietMs);
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A drag: many steps, one file with the last one.
+    for (int value = 86; value <= 110; ++value)
+        panel->DarknessSlider->setValue(value);
+    const QByteArray dragged = "#Window1Position 200,300\n#MyTint Gray\n#Darkness 110\n"
+                               "#Glasses On\n#MyColor 1,2,3\n";
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), dragged, 10000);
+
+    // Written once: nothing more while nothing changes, nor for a change undone at once.
+    QFile::remove(path);
+    panel->DarknessSlider->setValue(50);
+    panel->DarknessSlider->setValue(110);
+    QTest::qWait(quietMs);
+    EXPECT_FALSE(QFile::exists(path));
+    // Nor at the close, which would write the same.
+    panel->close();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(App, TheCloseStillSavesWhenTheLastChangeWasNotWrittenYet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    test::TestPlatform doubles;
+    App app(doubles.platform(), path);
+    app.start();
+    app.window1()->TintColor->setCurrentIndex(1);
+    app.window1()->close();
+    EXPECT_EQ(readFile(path), "#Window1Position 70,10\n#MyTint Blue\n#Darkness 85\n#Glasses On\n"
+                              "#MyColor 125,125,93\n");
 }

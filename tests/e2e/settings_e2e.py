@@ -2,7 +2,7 @@
 """Runs the real duskwell on its own Xvfb display and checks that its settings file round-trips.
 
 Usage: settings_e2e.py CASE DUSKWELL XHELPER WMCLOSE, CASE one of: load-and-close, sigterm,
-save-fails, off-screen, fifo. Exits 0 on success; prints what it saw otherwise.
+save-fails, off-screen, fifo, x-server-dies. Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import signal
@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import run_case, BACKGROUND, Failure, Session, tinted  # noqa: E402
+from harness import run_case, wait_for, BACKGROUND, Failure, Session, tinted  # noqa: E402
 
 BLUE = (0, 0, 127)
 # Away from the panel, which opens at left 300, top 200 in the first case.
@@ -118,8 +118,30 @@ def fifo(session, _wmclose):
         raise Failure("the FIFO at the settings path was replaced")
 
 
+def x_server_dies(session, _wmclose):
+    # Qt ends the program on the spot when its X connection breaks: no close path runs, so a
+    # change must be in the file before that.
+    write_settings(session, "#Window1Position 200,300\n#MyTint Gray\n#Darkness 85\n")
+    session.start_duskwell()
+    wid, _, _ = panel(session)
+    session.run(["xdotool", "windowmove", wid, "420", "333"])
+    expected = "#Window1Position 333,420\n"
+    try:
+        wait_for("the new position in the file",
+                 lambda: read_settings(session).startswith(expected))
+    except Failure:
+        raise Failure("the moved panel was not saved: %r" % read_settings(session))
+    session.xvfb.send_signal(signal.SIGKILL)
+    try:
+        session.app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("duskwell outlived its X server (log: %s)" % session.log())
+    if not read_settings(session).startswith(expected):
+        raise Failure("after the X server died the file holds %r" % read_settings(session))
+
+
 CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails,
-         "off-screen": off_screen, "fifo": fifo}
+         "off-screen": off_screen, "fifo": fifo, "x-server-dies": x_server_dies}
 
 
 def main():

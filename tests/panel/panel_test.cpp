@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -281,6 +282,40 @@ TEST(Startup, DisplaysThatComeAndGoReachAMadeLayerOnly)
             row.coversAfterTwoChanges);
         // Following the displays is the layer's own business: no redraw, no new window.
         EXPECT_EQ(doubles.overlay.calls.size(), std::size_t(row.coversAfterTwoChanges));
+    }
+}
+
+TEST(Panel, EveryChangeOfASavedValueIsAnnounced)
+{
+    struct Row {
+        const char* name;
+        std::function<void(PanelFixture&)> change;
+    };
+    const Row rows[] = {
+        {"tint menu", [](PanelFixture& f) { f.panel->TintColor->setCurrentIndex(3); }},
+        {"darkness slider", [](PanelFixture& f) { f.panel->DarknessSlider->setValue(44); }},
+        {"switch", [](PanelFixture& f) { f.clickSwitch(); }},
+        {"My Tint picked",
+         [](PanelFixture& f) {
+             f.doubles.dialogs.pickedColor = RGB(1, 2, 3);
+             QTest::mouseClick(f.panel->Sample, Qt::LeftButton);
+         }},
+        {"My Tint reset",
+         [](PanelFixture& f) {
+             f.doubles.keyboard.shift = true;
+             QTest::mouseClick(f.panel->Sample, Qt::LeftButton);
+         }},
+        {"panel moved", [](PanelFixture& f) { f.panel->move(321, 123); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PanelFixture f;
+        f.prefs = {"Gray", 85, "On", 70, 10, {}};
+        f.open();
+        f.panel->show();
+        QSignalSpy changes(f.panel.get(), &Window1::prefsChanged);
+        row.change(f);
+        EXPECT_GE(changes.count(), 1);
     }
 }
 
