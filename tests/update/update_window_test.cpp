@@ -79,7 +79,7 @@ bool resetPeakResidentSize()
 platform::Platform withDialogs(const platform::Platform& p, platform::Dialogs& dialogs)
 {
     return {p.screens,  p.makeOverlay, p.makeGamma, dialogs,     p.keyboard, p.browser,
-            p.printing, p.clock,       p.menus,     p.autostart, p.zone,   p.desktop};
+            p.printing, p.clock,       p.menus,     p.autostart, p.zone,     p.desktop};
 }
 
 // Scripted dialogs that also note what the update window showed when each message appeared.

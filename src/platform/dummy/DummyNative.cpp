@@ -3,8 +3,8 @@
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
-#include "platform/dummy/NoAutostart.h"
 #include "platform/dummy/InertGamma.h"
+#include "platform/dummy/NoAutostart.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 
