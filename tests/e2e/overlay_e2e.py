@@ -102,7 +102,7 @@ def restacks(session, seconds=5):
 
 
 def on_top_neighbour(session):
-    # Another program's window that climbs back on top whenever something covers it: the two
+    # Another program's window that comes back on top whenever something covers it: the two
     # must settle instead of re-raising each other for ever.
     session.start_duskwell()
     session.wait_pixels([(5, 5)], [tinted(BACKGROUND)])

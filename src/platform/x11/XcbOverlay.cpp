@@ -452,7 +452,7 @@ void XcbOverlay::handleEvent(const xcb_generic_event_t& event)
     default:
         break;
     }
-    // A window that climbs back over the layer each time is left on top for a while, rather
+    // A window that comes back over the layer each time is left on top for a while, rather
     // than fought with for ever.
     if (cover != XCB_NONE && !isOurs(cover) && m_raiseLimiter.allow(cover, m_clock.elapsed()))
         raiseAll();
