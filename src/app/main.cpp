@@ -7,7 +7,6 @@
 #include "app/startup.h"
 #include "core/buildinfo.h"
 #include "panel/Window1.h"
-#include "platform/DisplayClaim.h"
 #include "platform/Services.h"
 #include "settings/prefs.h"
 #include "ui/SingleWindow.h"

@@ -2,6 +2,9 @@
 // assemble in TestPlatform. The one platform header the entry point includes.
 #pragma once
 
+// Everything the entry point needs of the platform comes through here: the display claim it
+// takes before the services exist, and the free functions of Native.h.
+#include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 #include "platform/Platform.h"
 
