@@ -54,12 +54,15 @@ App::~App()
     delete m_menuBar1;
 }
 
-void App::start()
+void App::start(SwitchChange launchSwitch)
 {
     Event_Open();
     m_schedule = std::make_unique<ScheduleDriver>(m_prefModule, m_platform.clock, m_platform.zone);
     SwitchControl control;
-    control.onAtOpen = m_schedule->switchAtLaunch();
+    const bool scheduled = m_schedule->switchAtLaunch();
+    // The panel opens with the switch a launch option asks for, so a tint that is to be off never
+    // shows for a moment first; like a click, it overrides the schedule until its next change.
+    control.onAtOpen = switchAfter(scheduled, launchSwitch);
     control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
     control.userSwitched = [this] { m_schedule->userSwitched(); };
     m_window1 = std::make_unique<Window1>(
@@ -74,6 +77,8 @@ void App::start()
     m_schedule->attach({[panel] { return panel->Checkbox1->isChecked(); },
                         [panel](bool on) { panel->setSwitch(on); },
                         [panel] { panel->redrawTint(); }});
+    if (panel->Checkbox1->isChecked() != scheduled)
+        m_schedule->userSwitched();
     m_menuBar1->showOn(*m_window1);
     m_window1->AddMenuHandlers(
         [bar = m_menuBar1.data()](QWidget* window, const QString& name, MenuBar1::Handler handler) {

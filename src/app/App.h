@@ -29,8 +29,9 @@ public:
     explicit App(platform::Platform platform, QString settingsPath = {});
     ~App();
 
-    // Runs the start-up handler, then opens the control panel as the default window.
-    void start();
+    // Runs the start-up handler, then opens the control panel as the default window, its switch
+    // as the schedule decides and then changed as a launch option asks.
+    void start(SwitchChange launchSwitch = SwitchChange::Keep);
 
     Module1& module1() { return m_module1; }
     PrefModule& prefModule() { return m_prefModule; }

@@ -124,11 +124,13 @@ int main(int argc, char* argv[])
     };
     QObject::connect(&application, &QGuiApplication::commitDataRequest, closePanel);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, closePanel);
-    app.start();
+    app.start(command.switchTo);
     // Watched only once the panel exists: until then a quit signal keeps its default effect and
     // ends the program at once, wherever start-up is, with nothing chosen yet to save.
     const auto quitSignals = services.watchQuitRequests(closePanel);
-    // Started with options: they apply as they would to a Duskwell already running.
-    app.applyCommand(command);
+    // Started with options: the others apply as they would to a Duskwell already running.
+    Command rest = command;
+    rest.switchTo = SwitchChange::Keep;
+    app.applyCommand(rest);
     return QApplication::exec();
 }

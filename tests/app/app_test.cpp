@@ -311,3 +311,25 @@ TEST(App, TheCloseStillSavesWhenTheLastChangeWasNotWrittenYet)
     EXPECT_EQ(readFile(path), "#Window1Position 70,10\n#MyTint Blue\n#Darkness 85\n#Glasses On\n"
                               "#MyColor 125,125,93\n");
 }
+
+// Started with a switch option, the panel opens that way: a tint that is to be off is never
+// painted, not even for a moment, and one that is to be on shows at once.
+TEST(App, ALaunchSwitchOptionOpensThePanelThatWay)
+{
+    struct Row {
+        const char* name;
+        SwitchChange change;
+        bool on;
+    };
+    for (const Row& row :
+         {Row{"off", SwitchChange::Off, false}, Row{"toggle", SwitchChange::Toggle, false},
+          Row{"on", SwitchChange::On, true}}) {
+        SCOPED_TRACE(row.name);
+        test::TestPlatform doubles;
+        App app(doubles.platform());
+        app.start(row.change);
+        EXPECT_EQ(app.window1()->Checkbox1->isChecked(), row.on);
+        EXPECT_EQ(doubles.overlay.fills > 0, row.on);
+        EXPECT_EQ(doubles.overlay.visible, row.on);
+    }
+}
