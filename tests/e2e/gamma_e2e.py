@@ -14,8 +14,8 @@ import time
 from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (run_case, BACKGROUND, Failure, Session, panel_switch, tinted,  # noqa: E402
-                     wait_for)
+from harness import (run_case, BACKGROUND, Failure, Session, panel_switch, shown,  # noqa: E402
+                     tinted, wait_for)
 
 GRAY, BLUE = (127, 127, 127), (0, 0, 127)
 DEFAULT_DARKNESS = 85
@@ -89,10 +89,6 @@ class Gamma:
 
 def composed(found, tint=GRAY, darkness=DEFAULT_DARKNESS):
     return [compose(channel, t, darkness) for channel, t in zip(found, tint)]
-
-
-def shown(session, name):
-    return [w for w in session.windows(name) if session.viewable(w[0])]
 
 
 def panel_window(session):

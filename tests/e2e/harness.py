@@ -165,6 +165,11 @@ def panel_switch(session):
     raise Failure("the control panel did not appear")
 
 
+def shown(session, name):
+    """The viewable top-level windows of that name."""
+    return [w for w in session.windows(name) if session.viewable(w[0])]
+
+
 def wait_for(what, predicate, seconds=15):
     """Waits until predicate() gives something true and returns it."""
     end = time.monotonic() + seconds

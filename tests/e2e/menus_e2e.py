@@ -10,12 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import run_case, Failure, Session, panel_switch, wait_for  # noqa: E402
-
-
-def shown(session, name):
-    """The viewable top-level windows of that name."""
-    return [w for w in session.windows(name) if session.viewable(w[0])]
+from harness import run_case, Failure, Session, panel_switch, shown, wait_for  # noqa: E402
 
 
 def panel_window(session):

@@ -17,10 +17,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import TOLERANCE, Failure, wait_for  # noqa: E402
 
 WHITE_TINTED = round(127 * 85 / 255 + 255 * (1 - 85 / 255))  # Gray at the default darkness
-TOLERANCE = 2
 WAIT_SECONDS = 30
 INNER = "DUSKWELL_WAYLAND_E2E_INNER"
 
@@ -32,26 +33,12 @@ panel-position=none
 """
 
 
-class Failure(Exception):
-    pass
-
 
 def as_user(command):
     """The command as the unprivileged user when running as root."""
     if os.geteuid() != 0:
         return command
     return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
-
-
-def wait_for(what, predicate):
-    end = time.monotonic() + WAIT_SECONDS
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.2)
 
 
 def pixel(folder, env, point):
@@ -91,7 +78,7 @@ def run(duskwell):
             with open(os.path.join(folder, "weston.log")) as f:
                 match = re.search(r"xserver listening on display (:\d+)", f.read())
             return match and match.group(1)
-        display = wait_for("weston's XWayland", x_display)
+        display = wait_for("weston's XWayland", x_display, WAIT_SECONDS)
         client = dict(env, WAYLAND_DISPLAY="wayland-e2e")
 
         app_log = open(os.path.join(folder, "duskwell.log"), "w")
@@ -109,7 +96,7 @@ def run(duskwell):
             seen = pixel(folder, client, (5, 5))
             return seen and all(abs(v - WHITE_TINTED) <= TOLERANCE for v in seen)
         try:
-            wait_for("the tint over the white desktop", tinted)
+            wait_for("the tint over the white desktop", tinted, WAIT_SECONDS)
         except Failure as error:
             raise Failure("%s; saw %s (log: %s)" % (error, pixel(folder, client, (5, 5)),
                                                     open(app_log.name).read().strip()))
