@@ -5,7 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${DUSKWELL_BUILD_DIR:-$root/build}
 "$root/scripts/setup-deps.sh"
-"$root/scripts/build.sh"
+# Only what is launched here: the program and the helper the virtual display's screenshot uses.
+# The test command builds the rest into the same configuration and reuses these.
+"$root/scripts/build.sh" --target duskwell --target xhelper
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     exec "$build/duskwell"

@@ -4,6 +4,8 @@
 #   manpage_test.sh options PAGE HELP    the page's OPTIONS entries name exactly the options that
 #                                        `HELP --help` lists (HELP: the program, or a file that
 #                                        holds a help text)
+#   manpage_test.sh saving PAGE README   the page and the README both say a change is saved
+#                                        about a second after it is made, not only at the end
 set -euo pipefail
 mode=$1
 page=$2
@@ -67,8 +69,23 @@ options() {
     echo "--help and the page list the same options: $(xargs <<<"$from_help")"
 }
 
+# Both texts, joined into one line each (groff's escapes and line breaks aside), must tell the
+# same story of when the settings file is written.
+saving() {
+    local readme=$1 text
+    for text in "$page" "$readme"; do
+        if ! sed 's/\\-/-/g' "$text" | tr '\n' ' ' | tr -s ' ' |
+            grep -qiE 'saved about a second after (it is made|you make it)|about a second after each change'; then
+            echo "FAIL: $text does not say that a change is saved about a second after it is made"
+            exit 1
+        fi
+    done
+    echo "the page and the README agree on when the settings are written"
+}
+
 case $mode in
 render) render ;;
 options) options "$3" ;;
-*) echo "usage: $0 render PAGE | options PAGE HELP" >&2; exit 2 ;;
+saving) saving "$3" ;;
+*) echo "usage: $0 render PAGE | options PAGE HELP | saving PAGE README" >&2; exit 2 ;;
 esac
