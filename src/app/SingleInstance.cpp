@@ -83,14 +83,14 @@ SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
         return askDisplayHolder(request);
     if (m_lock.tryLock(0)) {
         if (const auto problem = m_server.listen(m_socketPath))
-            qWarning("Duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
+            qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
                      qPrintable(*problem));
         else
             m_display.publish(m_socketPath.toStdString());
         return Role::First;
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
-        qWarning("Duskwell: cannot take the lock %s; not checking for another instance.",
+        qWarning("duskwell: cannot take the lock %s; not checking for another instance.",
                  qPrintable(m_socketPath));
         return Role::First;
     }

@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     // Said plainly and ended with an error code, rather than left to Qt's abort or a tint that
     // cannot be laid.
     if (const auto problem = platform::displayProblem()) {
-        std::fprintf(stderr, "Duskwell: %s\n", problem->c_str());
+        std::fprintf(stderr, "duskwell: %s\n", problem->c_str());
         return kExitFailed;
     }
 

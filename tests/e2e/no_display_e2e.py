@@ -36,7 +36,9 @@ def main():
                        XDG_RUNTIME_DIR=home, **extra)
             run = subprocess.run([sys.argv[1]], env=env, capture_output=True, text=True,
                                  timeout=30)
-            if run.returncode != 1 or expected not in run.stderr:
+            # The command-line convention: every message starts with the program's name.
+            if run.returncode != 1 or expected not in run.stderr or \
+                    not run.stderr.startswith("duskwell: "):
                 failures.append("%s: exit %s, stderr %r" % (name, run.returncode, run.stderr))
             if os.path.exists(os.path.join(home, "config", "duskwell.txt")):
                 failures.append("%s: a settings file was written" % name)
