@@ -17,13 +17,9 @@ constexpr std::string_view kControlPanel =
 
 constexpr std::string_view kSaved = "Control Panel settings are saved between sessions.";
 
-// The Mac's words are the program's own; the other desktops get a description of the icon they
-// install (packaging/duskwell.svg).
+// Every build installs the same icon (packaging/duskwell.svg), so every desktop's text describes
+// that one.
 constexpr std::string_view kCredit =
-    "The Duskwell icon, a setting sun behind tinted glass, was drawn for Duskwell and is used "
-    "with the artist's permission.";
-
-constexpr std::string_view kIcon =
     "The Duskwell icon, a display showing the sun on one half and the moon on the other, was "
     "drawn for Duskwell.";
 
@@ -93,7 +89,7 @@ constexpr std::array<std::string_view, 11> kLinux{
     "takes commands from a terminal or a keyboard shortcut; type \"duskwell --help\" in a "
     "terminal for the list.",
     kSaved,
-    kIcon,
+    kCredit,
 };
 
 // Only what Qt's portable windows are known to do: nothing about workspaces, gamma or logins.
@@ -107,7 +103,7 @@ constexpr std::array<std::string_view, 9> kOther{
     "Duskwell also takes commands from a terminal; type \"duskwell --help\" in a terminal for "
     "the list.",
     kSaved,
-    kIcon,
+    kCredit,
 };
 
 } // namespace
