@@ -11,6 +11,7 @@
 #include "tint/tint.h"
 #include "ui/DesignLayout.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,6 +38,41 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align)
     return label;
 }
 
+// Qt names a combo box by its current row on Linux, expecting a screen reader to find the name in
+// a label; the tint menu is named "Tint Color" itself, and its row is its value.
+class TintMenuAccessible : public QAccessibleWidget {
+public:
+    explicit TintMenuAccessible(QComboBox* menu) : QAccessibleWidget(menu, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* menu = static_cast<const QComboBox*>(widget());
+        if (t == QAccessible::Name)
+            return menu->accessibleName();
+        if (t == QAccessible::Value)
+            return menu->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* tintMenuAccessible(const QString&, QObject* object)
+{
+    auto* menu = qobject_cast<QComboBox*>(object);
+    if (menu && menu->objectName() == QLatin1String("TintColor"))
+        return new TintMenuAccessible(menu);
+    return nullptr;
+}
+
 } // namespace
 
 Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platform& platform,
@@ -57,6 +93,9 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     TintColor = new QComboBox(content);
+    TintColor->setObjectName(QStringLiteral("TintColor"));
+    static const bool named = (QAccessible::installFactory(tintMenuAccessible), true);
+    Q_UNUSED(named);
     design->addWidget(TintColor, {20, 46, 97, 20}, DesignLayout::comboNeed());
 
     DarknessSlider = new QSlider(Qt::Horizontal, content);
@@ -87,6 +126,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     design->addWidget(StaticText4, {162, 18, 78, 20}, DesignLayout::labelNeed());
     StaticText4->setBuddy(Checkbox1);
     StaticText3->setBuddy(Sample);
+    StaticText1->setBuddy(TintColor);
+    StaticText2->setBuddy(DarknessSlider);
     // The four labels share one size, condensed a little where the desktop's font runs wide.
     design->condense({StaticText1, StaticText2, StaticText3, StaticText4});
 
