@@ -135,16 +135,14 @@ def key(session, *keys):
     session.run(["xdotool", "key", "--delay", "80", *keys])
 
 
-def new_windows(session, before):
-    """Viewable top-level windows that were not there before."""
-    ids = {line.split()[0] for line in session.run(["xwininfo", "-root", "-children"]).splitlines()
-           if line.strip().startswith("0x")}
-    return [w for w in ids - before if session.viewable(w)]
-
-
 def root_children(session):
     return {line.split()[0] for line in session.run(["xwininfo", "-root", "-children"]).splitlines()
             if line.strip().startswith("0x")}
+
+
+def new_windows(session, before):
+    """Viewable top-level windows that were not there before: a menu that opened, say."""
+    return [w for w in root_children(session) - before if session.viewable(w)]
 
 
 def gone(session, name):
@@ -188,7 +186,7 @@ def screen(session):
     session.run(["import", "-window", "root", session.path("screen.png")])
     with open(raw, "rb") as f:
         data = f.read()
-    width = 1280
+    width = int(session.run(["xdpyinfo"]).split("dimensions:")[1].split("x")[0])
     return width, len(data) // (3 * width), data
 
 
@@ -230,6 +228,10 @@ def check_texts(shot, window, texts, failures):
     for what, rect in texts:
         background, ratio = text_contrast(shot, rect)
         print("%s / %s: background %s, contrast %.1f:1" % (window, what, background, ratio))
+        # Any text reads well in a light theme: the check means something only in a dark one.
+        if luminance(background) > 0.2:
+            failures.append("%s: %s stands on %s, not on a dark theme's background"
+                            % (window, what, background))
         if ratio < 4.5:
             failures.append("%s: %s has a contrast of %.1f:1" % (window, what, ratio))
 
