@@ -121,8 +121,6 @@ class Session:
         """The desktop's theme and font, as Qt's GTK 3 platform theme reads them."""
         self.env["QT_QPA_PLATFORMTHEME"] = "gtk3"
         self.env["GTK_THEME"] = "Adwaita:dark" if theme == "dark" else "Adwaita"
-        # The platform theme asks the settings daemon first; the session's own bus has none.
-        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         os.makedirs(self.path("config/gtk-3.0"), exist_ok=True)
         with open(self.path("config/gtk-3.0/settings.ini"), "w") as f:
             f.write("[Settings]\n")
