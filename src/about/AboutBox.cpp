@@ -3,11 +3,13 @@
 
 #include "core/buildinfo.h"
 #include "platform/Browser.h"
+#include "ui/DesignLayout.h"
 #include "ui/SingleWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace duskwell {
 
@@ -16,30 +18,9 @@ namespace {
 // The credits' names are the program's own invention, not people.
 constexpr const char* kCredits = "Developed by\nMara Ellison\n\nSr. Beta Tester\nTobin Hale";
 
-// The layout's sizes, font sizes included, are screen pixels; a wider or taller desktop font would
-// clip the text, so the font shrinks a little until every line fits the box.
-QFont fitted(QFont font, const QString& text, QSize box)
+QFont boldFont(QFont font)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    auto fits = [&](const QFont& f) {
-        const QFontMetrics metrics(f);
-        if (metrics.lineSpacing() * lines.size() > box.height() + metrics.leading())
-            return false;
-        for (const QString& line : lines)
-            if (metrics.horizontalAdvance(line) > box.width())
-                return false;
-        return true;
-    };
-    while (!fits(font) && font.pixelSize() > 7)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
-
-// The desktop's font at its size in pixels, so that fitted() can shrink it pixel by pixel.
-QFont pixelFont(QFont font, bool bold)
-{
-    font.setPixelSize(QFontInfo(font).pixelSize());
-    font.setBold(bold);
+    font.setBold(true);
     return font;
 }
 
@@ -53,29 +34,21 @@ QFont arial(int pixels)
     return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment align,
-                  QRect geometry)
+QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment align)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAlignment(align);
-    label->setFont(fitted(font, text, geometry.size()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    label->setGeometry(geometry);
+    // The text keeps the palette's colour: black in a light theme, light in a dark one.
+    label->setFont(font);
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry)
+QPushButton* makeButton(QWidget* parent, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
-    // Room for the button's own frame and padding on both sides.
-    constexpr int kPadding = 12;
-    button->setFont(fitted(pixelFont(button->font(), true), text,
-                           {geometry.width() - kPadding, geometry.height()}));
-    button->setGeometry(geometry);
+    button->setFont(boldFont(button->font()));
     return button;
 }
 
@@ -100,20 +73,39 @@ AboutBox::AboutBox(platform::Browser& browser, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About..."));
-    setFixedSize(264, 298);
+    // The drawn 264 x 298, grown as a whole only when the desktop's font needs more room.
+    auto* design = new DesignLayout(this, {264, 298});
+    design->setSizeConstraint(QLayout::SetFixedSize);
+    const DesignLayout::Need label = DesignLayout::labelNeed();
+    const DesignLayout::Need button = DesignLayout::buttonNeed();
 
-    PushButton1 = makeButton(this, QStringLiteral("Email Author"), {72, 180, 120, 22});
-    PushButton2 = makeButton(this, QStringLiteral("Visit Web Site"), {72, 217, 120, 22});
-    StaticText2 = makeLabel(this, QString::fromUtf8(kCredits), pixelFont(font(), false),
-                            Qt::AlignHCenter | Qt::AlignTop, {80, 86, 104, 87});
-    StaticText1 =
-        makeLabel(this, QStringLiteral("Duskwell"), arial(30), Qt::AlignCenter, {20, 20, 224, 45});
-    StaticText3 = makeLabel(this, QStringLiteral("Version:"), arial(12),
-                            Qt::AlignLeft | Qt::AlignVCenter, {72, 60, 56, 20});
+    PushButton1 = makeButton(this, QStringLiteral("Email Author"));
+    design->addWidget(PushButton1, {72, 180, 120, 22}, button);
+    PushButton2 = makeButton(this, QStringLiteral("Visit Web Site"));
+    design->addWidget(PushButton2, {72, 217, 120, 22}, button);
+    StaticText2 =
+        makeLabel(this, QString::fromUtf8(kCredits), font(), Qt::AlignHCenter | Qt::AlignTop);
+    design->addWidget(StaticText2, {80, 86, 104, 87}, label);
+    StaticText1 = makeLabel(this, QStringLiteral("Duskwell"), arial(30), Qt::AlignCenter);
+    design->addWidget(StaticText1, {20, 20, 224, 45}, label);
+    StaticText3 =
+        makeLabel(this, QStringLiteral("Version:"), arial(12), Qt::AlignLeft | Qt::AlignVCenter);
+    design->addWidget(StaticText3, {72, 60, 56, 20}, label);
     StaticText4 = makeLabel(this, QStringLiteral("1.1.0 Intel"), arial(12),
-                            Qt::AlignRight | Qt::AlignVCenter, {129, 60, 63, 20});
-    SupportButton = makeButton(this, QStringLiteral("Support Quillbrook"), {67, 258, 130, 20});
+                            Qt::AlignRight | Qt::AlignVCenter);
+    design->addWidget(StaticText4, {129, 60, 63, 20}, label);
+    SupportButton = makeButton(this, QStringLiteral("Support Quillbrook"));
+    design->addWidget(SupportButton, {67, 258, 130, 20}, button);
     SupportButton->setDefault(true);
+    // The three buttons share one size, condensed a little where the desktop's font runs wide.
+    design->condense({PushButton1, PushButton2, SupportButton});
+    SupportButton->setToolTip(QStringLiteral("Opens the store's order page in your browser"));
+    PushButton1->setToolTip(QStringLiteral("Writes to the author in your mail program"));
+    PushButton2->setToolTip(QStringLiteral("Opens the web site in your browser"));
+
+    // Escape closes the box, as it closes the other windows that are not the panel.
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     setTabOrder(PushButton1, PushButton2);
     setTabOrder(PushButton2, SupportButton);
@@ -137,9 +129,7 @@ void AboutBox::keyPressEvent(QKeyEvent* event)
 
 void AboutBox::StaticText4_Open()
 {
-    const QString version = QString::fromUtf8(build::kLongVersion);
-    StaticText4->setFont(fitted(StaticText4->font(), version, StaticText4->size()));
-    StaticText4->setText(version);
+    StaticText4->setText(QString::fromUtf8(build::kLongVersion));
 }
 
 void AboutBox::PushButton1_Action()

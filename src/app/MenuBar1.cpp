@@ -15,25 +15,26 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
 {
     setObjectName(QStringLiteral("MenuBar1"));
 
-    FileMenu = addMenu(QStringLiteral("File"));
+    FileMenu = addMenu(QStringLiteral("&File"));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    FilePrintHelp = makeItem(FileMenu, "FilePrintHelp", "Print Help");
+    FilePrintHelp = makeItem(FileMenu, "FilePrintHelp", "&Print Help");
     // Ctrl+P on Linux and Windows; Qt maps Ctrl to Command on macOS.
     FilePrintHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    FileSchedule = makeItem(FileMenu, "FileSchedule", "Schedule...");
+    FileSchedule = makeItem(FileMenu, "FileSchedule", "&Schedule...");
     // Ticked while the desktop will start Duskwell at login; its handler keeps the tick true.
-    FileStartatLogin = makeItem(FileMenu, "FileStartatLogin", "Start at Login");
+    FileStartatLogin = makeItem(FileMenu, "FileStartatLogin", "Start at &Login");
     FileStartatLogin->setCheckable(true);
 
-    CheckforUpdateMenu = addMenu(QStringLiteral("Check for Update"));
+    CheckforUpdateMenu = addMenu(QStringLiteral("&Check for Update"));
     CheckforUpdateMenu->setObjectName(QStringLiteral("CheckforUpdateMenu"));
-    CheckforUpdateCheckNow = makeItem(CheckforUpdateMenu, "CheckforUpdateCheckNow", "Check Now");
+    CheckforUpdateCheckNow = makeItem(CheckforUpdateMenu, "CheckforUpdateCheckNow", "Check &Now");
 
-    // The title keeps its trailing blank.
-    HelpMenu = addMenu(QStringLiteral("Help "));
+    // The title keeps its trailing blank. "&" marks each menu's and item's Alt key.
+    HelpMenu = addMenu(QStringLiteral("&Help "));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    HelpShowHelp = makeItem(HelpMenu, "HelpShowHelp", "Show Help");
-    HelpAbout = makeItem(HelpMenu, "HelpAbout", "About...");
+    HelpShowHelp = makeItem(HelpMenu, "HelpShowHelp", "Show &Help");
+    HelpShowHelp->setShortcut(QKeySequence::HelpContents); // F1 on Linux and Windows
+    HelpAbout = makeItem(HelpMenu, "HelpAbout", "&About...");
     // Moved into the application menu where the platform has one; ignored elsewhere.
     HelpAbout->setMenuRole(QAction::AboutRole);
 

@@ -11,7 +11,10 @@
 #include <QFontDatabase>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace duskwell {
 
@@ -42,14 +45,20 @@ Help::Help(const platform::Platform& platform, std::function<void()> quit)
 
     setWindowTitle(QStringLiteral("Duskwell Help"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    // Resizable, so a large font or a long read gets room: the text area follows the window.
     auto* content = new QWidget(this);
-    content->setFixedSize(350, 316);
     setCentralWidget(content);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     CreateControls();
     AddMenuHandlers();
+
+    // Escape closes the window, as it closes the other windows that are not the panel.
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Opens at the drawn 350 x 316 inside, below its menu bar.
+    resize(350, 316 + menuBar()->sizeHint().height());
 }
 
 Help::~Help()
@@ -61,7 +70,10 @@ void Help::CreateControls()
 {
     TextArea1 = new QTextEdit(centralWidget());
     TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setGeometry(20, 19, 310, 277);
+    auto* margins = new QVBoxLayout(centralWidget());
+    margins->setContentsMargins(20, 19, 20, 20);
+    margins->addWidget(TextArea1);
+    TextArea1->setMinimumSize(120, 80);
     TextArea1->setFrameShape(QFrame::StyledPanel);
     TextArea1->setLineWrapMode(QTextEdit::WidgetWidth);
     TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,12 +81,11 @@ void Help::CreateControls()
     TextArea1->setTabChangesFocus(true);
     TextArea1->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
+    // The text and its background are the theme's (black on white in a light one); the selection
+    // is hidden while the window is inactive.
     QPalette palette = TextArea1->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Base, Qt::white);
-    // The selection is hidden while the window is inactive.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
     TextArea1->setPalette(palette);
 
     // Qt's text widgets offer no spell checking, so the area has none.

@@ -9,7 +9,9 @@
 #include "settings/panelPosition.h"
 #include "tint/overlay.h"
 #include "tint/tint.h"
+#include "ui/DesignLayout.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,29 +20,57 @@
 #include <QLayout>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 
 namespace duskwell {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align, QRect geometry)
+QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment align)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     QFont font = label->font();
     font.setBold(true);
-    // The layout was drawn for a compact system font; a wider desktop font would clip the text,
-    // so it shrinks a little until the label holds it.
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > geometry.width() &&
-           font.pointSizeF() > 7)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
     label->setFont(font);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    label->setGeometry(geometry);
+    // The text keeps the palette's colour: black in a light theme, light in a dark one.
     return label;
+}
+
+// Qt names a combo box by its current row on Linux, expecting a screen reader to find the name in
+// a label; the tint menu is named "Tint Color" itself, and its row is its value.
+class TintMenuAccessible : public QAccessibleWidget {
+public:
+    explicit TintMenuAccessible(QComboBox* menu) : QAccessibleWidget(menu, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* menu = static_cast<const QComboBox*>(widget());
+        if (t == QAccessible::Name)
+            return menu->accessibleName();
+        if (t == QAccessible::Value)
+            return menu->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* tintMenuAccessible(const QString&, QObject* object)
+{
+    auto* menu = qobject_cast<QComboBox*>(object);
+    if (menu && menu->objectName() == QLatin1String("TintColor"))
+        return new TintMenuAccessible(menu);
+    return nullptr;
 }
 
 } // namespace
@@ -56,15 +86,20 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
                    Qt::WindowCloseButtonHint);
 
     auto* content = new QWidget(this);
-    content->setFixedSize(300, 115);
+    // The drawn 300 x 115, grown as a whole only when the desktop's font needs more room.
+    auto* design = new DesignLayout(content, {300, 115});
+    design->setSizeConstraint(QLayout::SetFixedSize);
     setCentralWidget(content);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     TintColor = new QComboBox(content);
-    TintColor->setGeometry(20, 46, 97, 20);
+    TintColor->setObjectName(QStringLiteral("TintColor"));
+    static const bool named = (QAccessible::installFactory(tintMenuAccessible), true);
+    Q_UNUSED(named);
+    design->addWidget(TintColor, {20, 46, 97, 20}, DesignLayout::comboNeed());
 
     DarknessSlider = new QSlider(Qt::Horizontal, content);
-    DarknessSlider->setGeometry(135, 83, 145, 16);
+    design->addWidget(DarknessSlider, {135, 83, 145, 16});
     DarknessSlider->setRange(kDarknessMin, kDarknessMax);
     DarknessSlider->setSingleStep(1);
     DarknessSlider->setPageStep(kDarknessPageStep);
@@ -72,23 +107,46 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     DarknessSlider->setTickPosition(QSlider::NoTicks);
 
     Checkbox1 = new QCheckBox(content);
-    Checkbox1->setGeometry(245, 19, 28, 20);
+    design->addWidget(Checkbox1, {245, 19, 28, 20});
     // Ticked at creation, unless a schedule says the tint layer is off now.
     Checkbox1->setChecked(m_control.onAtOpen);
     Checkbox1->setAccessibleName(QStringLiteral("Duskwell On"));
 
-    StaticText1 = makeLabel(content, "Tint Color", Qt::AlignHCenter, {20, 18, 97, 20});
-    StaticText2 = makeLabel(content, "Tint Darkness", Qt::AlignHCenter, {135, 55, 145, 20});
-    StaticText3 = makeLabel(content, "My Tint", Qt::AlignLeft, {27, 77, 57, 20});
+    StaticText1 = makeLabel(content, "Tint Color", Qt::AlignHCenter);
+    design->addWidget(StaticText1, {20, 18, 97, 20}, DesignLayout::labelNeed());
+    StaticText2 = makeLabel(content, "Tint Darkness", Qt::AlignHCenter);
+    design->addWidget(StaticText2, {135, 55, 145, 20}, DesignLayout::labelNeed());
+    StaticText3 = makeLabel(content, "My Tint", Qt::AlignLeft);
+    design->addWidget(StaticText3, {27, 77, 57, 20}, DesignLayout::labelNeed());
 
     Sample = new Swatch(content);
-    Sample->setGeometry(88, 77, 22, 22);
+    design->addWidget(Sample, {88, 77, 22, 22});
 
-    StaticText4 = makeLabel(content, "Duskwell On", Qt::AlignLeft, {162, 18, 78, 20});
+    StaticText4 = makeLabel(content, "Duskwell On", Qt::AlignLeft);
+    design->addWidget(StaticText4, {162, 18, 78, 20}, DesignLayout::labelNeed());
     StaticText4->setBuddy(Checkbox1);
+    StaticText3->setBuddy(Sample);
+    StaticText1->setBuddy(TintColor);
+    StaticText2->setBuddy(DarknessSlider);
+    // The four labels share one size, condensed a little where the desktop's font runs wide.
+    design->condense({StaticText1, StaticText2, StaticText3, StaticText4});
 
+    // What a screen reader says for each control, and what a pointer's rest tells.
+    TintColor->setAccessibleName(QStringLiteral("Tint Color"));
+    TintColor->setToolTip(QStringLiteral("The colour the screen is tinted with"));
+    DarknessSlider->setAccessibleName(QStringLiteral("Tint Darkness"));
+    DarknessSlider->setToolTip(
+        QStringLiteral("How dark the tint is, from a faint veil (30) to half-dark (130)"));
+    Checkbox1->setToolTip(QStringLiteral("Turns the tint on or off"));
+    Sample->setToolTip(QStringLiteral("My Tint: click (or press Space) to choose your own colour; "
+                                      "Shift-click (or Shift+Return) goes back to the original "
+                                      "warm gray"));
+
+    // The drawn order, menu, slider and switch, then the swatch, which takes keys too.
     setTabOrder(TintColor, DarknessSlider);
     setTabOrder(DarknessSlider, Checkbox1);
+    setTabOrder(Checkbox1, Sample);
+    TintColor->setFocus();
 
     // Every control exists before the first open handler runs: the switch's draws read the menu.
     TintColor_Open();
@@ -102,6 +160,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     connect(Checkbox1, &QCheckBox::clicked, this, [this] { Checkbox1_Action(); });
     connect(Sample, &Swatch::mouseDown, this, [this] { Sample_MouseDown(); });
     connect(Sample, &Swatch::mouseUp, this, [this] { Sample_MouseUp(); });
+    // From the keyboard or a screen reader: Shift is the key event's, not the keyboard's state.
+    connect(Sample, &Swatch::activated, this, [this](bool restore) { chooseFromSwatch(restore); });
 
     Event_Open();
 }
@@ -199,8 +259,13 @@ bool Window1::Sample_MouseDown()
 
 void Window1::Sample_MouseUp()
 {
+    chooseFromSwatch(m_platform.keyboard.isShiftDown());
+}
+
+void Window1::chooseFromSwatch(bool restoreDefault)
+{
     Color chosen = m_module1.c1;
-    if (m_platform.keyboard.isShiftDown())
+    if (restoreDefault)
         chosen = kDefaultCustomTint;
     else
         m_platform.dialogs.selectColor(chosen, "Select a Color"); // cancelled: chosen stays
@@ -217,23 +282,30 @@ void Window1::chooseCustomTint(Color colour)
 
 void Window1::Event_Open()
 {
-    // A position saved on a display that is gone would leave the panel out of reach: it then
-    // opens at the default position. Decorations are unknown before the panel is first shown,
-    // so the frame is measured by the panel's own size.
+    // The saved point is the top left of the window's inside, below the title bar: the one point
+    // every window manager keeps where it was asked to put it. A position whose title bar would be
+    // off every display (a display that is gone, a file without one) opens at the default place.
     std::vector<Rect> areas;
     for (const platform::Display& d : m_platform.screens.displays())
         areas.push_back({d.availableLeft, d.availableTop, d.availableWidth, d.availableHeight});
-    const QSize frame = sizeHint();
+    // Laid out now, before the first show: the frame's size decides whether the position is kept.
+    centralWidget()->layout()->activate();
+    layout()->activate();
+    const QSize inside = size();
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const PanelPosition at = panelPosition({m_prefModule.Window1Top, m_prefModule.Window1Left},
-                                           frame.width(), frame.height(), areas);
-    // One move for both coordinates, so a move event cannot record a half-restored position.
-    move(at.left, at.top);
+                                           inside.width(), titleBar, areas);
+    // The inside's position, not the frame's: Qt asks the window manager to keep it (static
+    // gravity), where a frame position is turned back into one by margins Qt cannot know yet.
+    // One call for both coordinates, so a move event cannot record a half-restored position.
+    setGeometry(QRect(QPoint(at.left, at.top), inside));
 }
 
 void Window1::Event_Moved()
 {
-    m_prefModule.Window1Top = y();
-    m_prefModule.Window1Left = x();
+    const QPoint inside = geometry().topLeft();
+    m_prefModule.Window1Top = inside.y();
+    m_prefModule.Window1Left = inside.x();
     emit prefsChanged();
 }
 

@@ -79,6 +79,7 @@ private:
     void Sample_Open();
     bool Sample_MouseDown();
     void Sample_MouseUp();
+    void chooseFromSwatch(bool restoreDefault);
     void Event_Open();
     void Event_Moved();
     void Event_Close();

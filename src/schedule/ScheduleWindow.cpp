@@ -5,11 +5,14 @@
 #include "ui/SingleWindow.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -126,7 +129,15 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     layout->addWidget(makeText(QStringLiteral("Fade in and out over"), this));
     layout->addLayout(fade);
     layout->addWidget(NextLabel);
+    // Every change applies at once, so closing is all the window's one button does.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    CloseButton = buttons->button(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+    layout->addWidget(buttons);
     setMinimumWidth(360);
+
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     showSchedule();
 

@@ -7,6 +7,7 @@
 
 class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimeEdit;
@@ -38,6 +39,7 @@ public:
     QSlider* FadeSlider = nullptr;
     QLabel* FadeLabel = nullptr;
     QLabel* NextLabel = nullptr;
+    QPushButton* CloseButton = nullptr;
 
 private:
     void showSchedule();

@@ -1,4 +1,4 @@
-// Where the control panel opens: its saved position, unless that would put it off every display.
+// Where the control panel opens: its saved position, unless that would put it out of reach.
 #include "settings/panelPosition.h"
 
 #include "core/state.h"
@@ -24,14 +24,15 @@ bool overlaps(std::int64_t left, std::int64_t top, std::int64_t width, std::int6
 
 } // namespace
 
-PanelPosition panelPosition(PanelPosition saved, int frameWidth, int frameHeight,
+PanelPosition panelPosition(PanelPosition saved, int width, int titleBarHeight,
                             const std::vector<Rect>& availableAreas)
 {
-    // A frame not yet measured still occupies its top-left pixel.
-    const std::int64_t width = std::max(frameWidth, 1);
-    const std::int64_t height = std::max(frameHeight, 1);
+    // The title bar is what the user drags the panel by: with it out of reach, a panel whose body
+    // still shows could never be brought back. A window without a frame still has its top row.
+    const std::int64_t barWidth = std::max(width, 1);
+    const std::int64_t barHeight = std::max(titleBarHeight, 1);
     for (const Rect& area : availableAreas) {
-        if (overlaps(saved.left, saved.top, width, height, area))
+        if (overlaps(saved.left, std::int64_t{saved.top} - barHeight, barWidth, barHeight, area))
             return saved;
     }
     return kDefaultPosition;

@@ -36,7 +36,7 @@ TEST(App, LoadsTheFileAtStartAndThePanelsCloseBoxSavesItOnce)
     Window1* panel = app.window1();
     EXPECT_EQ(panel->TintColor->currentText(), "Blue");
     EXPECT_EQ(panel->DarknessSlider->value(), 100);
-    EXPECT_EQ(panel->pos(), QPoint(300, 200));
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(300, 200));
     EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 100 / 255.0);
 
     panel->DarknessSlider->setValue(60);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,35 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
     platform::WindowMenuPlacement placement;
     MenuBar1 bar(placement);
     const std::vector<Row> expected = {
-        {"File", "FileMenu", "FilePrintHelp", "Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"File", "FileMenu", "FileSchedule", "Schedule...", {}},
-        {"File", "FileMenu", "FileStartatLogin", "Start at Login", {}},
-        {"File", "FileMenu", "", "", {}},
-        {"File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"Check for Update", "CheckforUpdateMenu", "CheckforUpdateCheckNow", "Check Now", {}},
-        {"Help ", "HelpMenu", "HelpShowHelp", "Show Help", {}},
-        {"Help ", "HelpMenu", "HelpAbout", "About...", {}},
+        // "&" marks the Alt key of each menu and item.
+        {"&File", "FileMenu", "FilePrintHelp", "&Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"&File", "FileMenu", "FileSchedule", "&Schedule...", {}},
+        {"&File", "FileMenu", "FileStartatLogin", "Start at &Login", {}},
+        {"&File", "FileMenu", "", "", {}},
+        {"&File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"&Check for Update", "CheckforUpdateMenu", "CheckforUpdateCheckNow", "Check &Now", {}},
+        {"&Help ", "HelpMenu", "HelpShowHelp", "Show &Help", QKeySequence(Qt::Key_F1)},
+        {"&Help ", "HelpMenu", "HelpAbout", "&About...", {}},
     };
     EXPECT_EQ(barRows(bar), expected);
+    // One Alt key per menu title and per item of a menu: a letter used twice only cycles.
+    auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at < 0 ? QChar() : text.at(at + 1).toLower();
+    };
+    QSet<QChar> titles;
+    for (QAction* title : bar.actions()) {
+        EXPECT_FALSE(mnemonic(title->text()).isNull()) << title->text().toStdString();
+        EXPECT_FALSE(titles.contains(mnemonic(title->text()))) << title->text().toStdString();
+        titles.insert(mnemonic(title->text()));
+        QSet<QChar> items;
+        for (QAction* item : title->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            EXPECT_FALSE(items.contains(mnemonic(item->text()))) << item->text().toStdString();
+            items.insert(mnemonic(item->text()));
+        }
+    }
     for (const Row& row : expected) {
         if (row.name.empty())
             continue;

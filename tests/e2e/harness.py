@@ -9,6 +9,10 @@ the xhelper tool. Run as a program it serves scripts/run.sh:
     harness.py screenshot DUSKWELL XHELPER OUT.png [WIDTHxHEIGHT]
 
 starts duskwell on a fresh composited display, waits for the tint and saves a screenshot.
+
+A Session can also run a real window manager (wm="openbox", or xfwm4, mutter, kwin_x11, i3) and
+a desktop's look: theme="dark" (Adwaita-dark through Qt's GTK 3 platform theme) and font_pt (the
+desktop font's size in points, through the GTK settings file of the session's own home).
 """
 import os
 import re
@@ -39,11 +43,22 @@ class Failure(Exception):
     pass
 
 
+# How each window manager the tests know is started on the session's display.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=on", "--sm-client-disable"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+    "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+    "i3": ["i3"],
+}
+SELF_COMPOSITING = {"xfwm4", "mutter", "kwin_x11"}
+
+
 class Session:
     """An Xvfb display of its own, optionally composited, with a desktop of a known colour."""
 
     def __init__(self, duskwell, xhelper, size="1280x800", compositor=True, monitors=None,
-                 desktop=BACKGROUND, xvfb_args=()):
+                 desktop=BACKGROUND, xvfb_args=(), wm=None, theme=None, font_pt=None):
         self.duskwell = duskwell
         self.xhelper = xhelper
         self.processes = []
@@ -68,8 +83,14 @@ class Session:
         # The first monitor takes over Xvfb's one output, whose own monitor would cover both.
         for index, (name, geometry) in enumerate(monitors or []):
             self.run(["xrandr", "--setmonitor", name, geometry, "screen" if index == 0 else "none"])
-        if compositor:
+        if theme or font_pt:
+            self.set_look(theme, font_pt)
+        # Window managers that composite by themselves take the place of xcompmgr.
+        if compositor and wm not in SELF_COMPOSITING:
             self.start_compositor()
+        self.wm = None
+        if wm:
+            self.start_wm(wm)
         window = self.start([xhelper, "fill", "%02x%02x%02x" % desktop],
                             stdout=subprocess.PIPE, text=True)
         if window.stdout.readline().strip() != "ready":
@@ -96,6 +117,36 @@ class Session:
             raise Failure("xcompmgr did not take the compositor selection")
         return self.compositor
 
+    def set_look(self, theme, font_pt):
+        """The desktop's theme and font, as Qt's GTK 3 platform theme reads them."""
+        self.env["QT_QPA_PLATFORMTHEME"] = "gtk3"
+        self.env["GTK_THEME"] = "Adwaita:dark" if theme == "dark" else "Adwaita"
+        os.makedirs(self.path("config/gtk-3.0"), exist_ok=True)
+        with open(self.path("config/gtk-3.0/settings.ini"), "w") as f:
+            f.write("[Settings]\n")
+            if font_pt:
+                f.write("gtk-font-name=DejaVu Sans %d\n" % font_pt)
+            if theme == "dark":
+                f.write("gtk-application-prefer-dark-theme=1\n")
+
+    def start_wm(self, name):
+        """Starts that window manager and waits until it manages the screen."""
+        command = list(WINDOW_MANAGERS[name])
+        if name == "i3":
+            # Fixed-size windows float under i3 by themselves; the panel and its dialogs do.
+            with open(self.path("i3.conf"), "w") as f:
+                f.write("font pango:DejaVu Sans 9\nfor_window [class=\".*\"] floating enable\n")
+            command += ["-c", self.path("i3.conf")]
+        self.wm = self.start(command, stdout=open(self.path("wm.log"), "w"),
+                             stderr=subprocess.STDOUT)
+        end = time.monotonic() + 30
+        while "window id #" not in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
+            if self.wm.poll() is not None or time.monotonic() > end:
+                raise Failure("%s did not start: %s" % (name, open(self.path("wm.log")).read()))
+            time.sleep(0.2)
+        time.sleep(0.5)  # its first rounds of setting up the screen
+        return self.wm
+
     def start_duskwell(self, *args, env=None):
         self.app = self.start([self.duskwell, *args], stdout=open(self.path("duskwell.log"), "w"),
                               stderr=subprocess.STDOUT, env=env or self.env)
@@ -120,8 +171,9 @@ class Session:
             time.sleep(0.1)
 
     def windows(self, name):
-        """(id, left, top, width, height) of each top-level window of that name."""
-        tree = self.run(["xwininfo", "-root", "-children"])
+        """(id, left, top, width, height) of each top-level window of that name: a client's
+        inside, in root coordinates, also when a window manager has put it in a frame."""
+        tree = self.run(["xwininfo", "-root", "-tree" if self.wm else "-children"])
         pattern = re.compile(r'^\s*(0x[0-9a-f]+) "%s":.*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+'
                              r'\+(-?\d+)\+(-?\d+)' % re.escape(name))
         found = []

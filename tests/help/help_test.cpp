@@ -55,10 +55,13 @@ TEST_F(HelpTest, OneWindowAtATime)
 
     EXPECT_EQ(first->windowTitle(), "Duskwell Help");
     EXPECT_EQ(first->centralWidget()->size(), QSize(350, 316));
-    EXPECT_EQ(first->minimumSize(), first->maximumSize()) << "not resizable";
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(first->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(first->TextArea1->geometry(), QRect(20, 19, 310, 277));
+    // Resizable, the text area following the window with its margins.
+    EXPECT_LT(first->minimumSize().width(), first->maximumSize().width());
+    first->resize(first->width() + 200, first->height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(first->TextArea1->geometry(), QRect(20, 19, 510, 377));
     EXPECT_EQ(first->TextArea1->toPlainText(), text());
     EXPECT_EQ(first->menuWidget(), &MenuBar2::instance());
 }

@@ -4,6 +4,8 @@
 #include "support/TestPlatform.h"
 #include "tint/overlay.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -57,7 +59,7 @@ TEST(Startup, DefaultsPaintGrayAtOneThirdAndOpenThePanelAt70And10)
     EXPECT_EQ(panel->DarknessSlider->value(), 85);
     EXPECT_TRUE(panel->Checkbox1->isChecked());
     EXPECT_EQ(panel->Sample->fillColor(), RGB(125, 125, 93));
-    EXPECT_EQ(panel->pos(), QPoint(10, 70));
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(10, 70));
 
     EXPECT_EQ(app.module1().UserScreenWidth, 1440);
     EXPECT_EQ(app.module1().UserScreenHeight, 990);
@@ -89,7 +91,7 @@ TEST(Panel, OpensOnSavedTintAndDarknessWithTheSwitchAlwaysOn)
     EXPECT_DOUBLE_EQ(f.doubles.overlay.blue, 127 / 255.0);
     EXPECT_DOUBLE_EQ(f.doubles.overlay.red, 0);
     EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 100 / 255.0);
-    EXPECT_EQ(f.panel->pos(), QPoint(300, 200));
+    EXPECT_EQ(f.panel->geometry().topLeft(), QPoint(300, 200));
 }
 
 TEST(Panel, UnknownSavedTintSelectsNoRowAndDrawsTheStartColour)
@@ -325,9 +327,10 @@ TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)
     f.prefs = {"Gray", 85, "On", 70, 10, {}};
     f.open();
     f.panel->show();
+    // What is kept is the inside's top left, below any frame, which is where the panel reopens.
     f.panel->move(123, 45);
-    EXPECT_EQ(f.prefs.Window1Left, 123);
-    EXPECT_EQ(f.prefs.Window1Top, 45);
+    EXPECT_EQ(f.prefs.Window1Left, f.panel->geometry().left());
+    EXPECT_EQ(f.prefs.Window1Top, f.panel->geometry().top());
 
     f.panel->close();
     f.panel->close();
@@ -362,10 +365,87 @@ TEST(Panel, APositionOffEveryDisplayOpensAtTheDefaultOneAPartlyVisibleOneIsKept)
     PanelFixture offScreen;
     offScreen.prefs = {"Gray", 85, "On", 5000, -9000, {}};
     offScreen.open();
-    EXPECT_EQ(offScreen.panel->pos(), QPoint(10, 70));
+    EXPECT_EQ(offScreen.panel->geometry().topLeft(), QPoint(10, 70));
 
     PanelFixture partly;
-    partly.prefs = {"Gray", 85, "On", -20, -100, {}};
+    partly.prefs = {"Gray", 85, "On", 40, -100, {}};
     partly.open();
-    EXPECT_EQ(partly.panel->pos(), QPoint(-100, -20));
+    EXPECT_EQ(partly.panel->geometry().topLeft(), QPoint(-100, 40));
+}
+
+// What a screen reader hears and what a pointer's rest tells, through Qt's accessibility layer.
+TEST(Panel, EveryControlHasANameARoleAndATooltip)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.module1.c1 = RGB(125, 125, 93);
+    f.open();
+    f.panel->show();
+    struct Row {
+        QWidget* control;
+        QString name;
+        QAccessible::Role role;
+    };
+    const Row rows[] = {
+        {f.panel->Checkbox1, "Duskwell On", QAccessible::CheckBox},
+        {f.panel->TintColor, "Tint Color", QAccessible::ComboBox},
+        {f.panel->DarknessSlider, "Tint Darkness", QAccessible::Slider},
+        {f.panel->Sample, "My Tint", QAccessible::Button},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row.control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), row.name);
+        EXPECT_EQ(accessible->role(), row.role);
+        EXPECT_FALSE(row.control->toolTip().isEmpty());
+    }
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(f.panel->DarknessSlider);
+    ASSERT_NE(slider->valueInterface(), nullptr);
+    EXPECT_EQ(slider->valueInterface()->currentValue().toInt(), 85);
+    QAccessibleInterface* swatch = QAccessible::queryAccessibleInterface(f.panel->Sample);
+    EXPECT_EQ(swatch->text(QAccessible::Description), "Red 125, green 125, blue 93");
+    EXPECT_TRUE(f.panel->Sample->toolTip().contains("Shift-click"));
+
+    f.doubles.dialogs.pickedColor = RGB(200, 100, 50);
+    swatch->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // A press is shown as a short click animation before it acts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.module1.c1 == RGB(200, 100, 50); }));
+    EXPECT_EQ(swatch->text(QAccessible::Description), "Red 200, green 100, blue 50");
+}
+
+// Tab goes menu, slider, switch, swatch; on the swatch Space and Return open the picker and
+// Shift+Return brings the original tint back without it.
+TEST(Swatch, TheKeyboardReachesItAndChoosesAsTheMouseDoes)
+{
+    PanelFixture f;
+    f.prefs = {"My Tint", 85, "On", 70, 10, {}};
+    f.module1.c1 = RGB(10, 20, 30);
+    f.open();
+    f.panel->show();
+    QApplication::setActiveWindow(f.panel.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.panel.get()));
+
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited,
+              (std::vector<QWidget*>{f.panel->TintColor, f.panel->DarknessSlider,
+                                     f.panel->Checkbox1, f.panel->Sample, f.panel->TintColor}));
+
+    f.panel->Sample->setFocus();
+    f.doubles.dialogs.pickedColor = RGB(200, 100, 50);
+    QTest::keyClick(f.panel->Sample, Qt::Key_Return);
+    EXPECT_EQ(f.module1.c1, RGB(200, 100, 50));
+    f.doubles.dialogs.pickedColor = RGB(1, 2, 3);
+    QTest::keyClick(f.panel->Sample, Qt::Key_Space);
+    EXPECT_EQ(f.module1.c1, RGB(1, 2, 3));
+    EXPECT_EQ(f.doubles.dialogs.colorPrompts.size(), 2U);
+
+    QTest::keyClick(f.panel->Sample, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.module1.c1, RGB(125, 125, 93));
+    EXPECT_EQ(f.panel->Sample->fillColor(), RGB(125, 125, 93));
+    EXPECT_EQ(f.doubles.dialogs.colorPrompts.size(), 2U) << "no picker for Shift+Return";
 }

@@ -6,12 +6,15 @@
 #include "support/PrintDoubles.h"
 #include "support/ZoneDoubles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -278,4 +281,24 @@ TEST(ScheduleWindow, ShowsTheScheduleAndAppliesEditsAtOnce)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ScheduleWindow::openInstance(), nullptr);
+}
+
+// Edits apply at once, so the Close button and Escape only close; the schedule stays as set.
+TEST(ScheduleWindow, TheCloseButtonAndEscapeCloseIt)
+{
+    DriverFixture f("20:00-07:00", 20);
+    f.launch(at(15, 12, 0));
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        ScheduleWindow* window = ScheduleWindow::showInstance(f.prefs, *f.driver);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (escape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            QTest::mouseClick(window->CloseButton, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ScheduleWindow::openInstance(), nullptr);
+        EXPECT_EQ(scheduleText(f.prefs.schedule), "20:00-07:00");
+    }
 }

@@ -172,7 +172,8 @@ TEST(ApplyDirectives, ScheduleAndFadeFromAnyText)
     }
 }
 
-TEST(PanelPosition, KeepsAPositionThatIsStillPartlyOnADisplay)
+// The title bar, the strip of 20 rows above the saved inside, must stay within reach.
+TEST(PanelPosition, KeepsAPositionWhoseTitleBarIsStillPartlyOnADisplay)
 {
     const Rect main{0, 0, 1440, 900};
     const Rect leftOfMain{-1280, 100, 1280, 1024};
@@ -185,23 +186,26 @@ TEST(PanelPosition, KeepsAPositionThatIsStillPartlyOnADisplay)
     };
     const std::vector<Row> rows = {
         {"inside", {200, 300}, {main}, {200, 300}},
-        {"negative, partly visible", {-50, -100}, {main}, {-50, -100}},
-        {"one pixel visible at the right", {0, 1439}, {main}, {0, 1439}},
-        {"just past the right edge", {0, 1440}, {main}, {70, 10}},
-        {"just past the bottom edge", {900, 0}, {main}, {70, 10}},
-        {"just above the top", {-140, 0}, {main}, {70, 10}},
-        {"just left of the left edge", {0, -300}, {main}, {70, 10}},
-        {"under a top panel only", {-130, 0}, {belowPanel}, {70, 10}},
+        {"title bar's top row at the screen's top", {20, 0}, {main}, {20, 0}},
+        {"title bar partly above the top", {1, -100}, {main}, {1, -100}},
+        {"no position line in the file: 0, 0", {0, 0}, {main}, {70, 10}},
+        {"title bar just above the top, body on the screen", {-5, 300}, {main}, {70, 10}},
+        {"one pixel visible at the right", {200, 1439}, {main}, {200, 1439}},
+        {"just past the right edge", {200, 1440}, {main}, {70, 10}},
+        {"just left of the left edge", {200, -300}, {main}, {70, 10}},
+        {"title bar in the last row", {900, 0}, {main}, {900, 0}},
+        {"just past the bottom edge", {921, 0}, {main}, {70, 10}},
+        {"title bar under a top panel only", {30, 0}, {belowPanel}, {70, 10}},
         {"on a second display left of the main one", {500, -900}, {main, leftOfMain}, {500, -900}},
         {"on a display that is gone", {500, -900}, {main}, {70, 10}},
         {"no display reported", {200, 300}, {}, {70, 10}},
         {"int max", {INT_MAX, INT_MAX}, {main}, {70, 10}},
         {"int min", {INT_MIN, INT_MIN}, {main}, {70, 10}},
-        {"zero-sized display", {0, 0}, {{0, 0, 0, 0}}, {70, 10}},
+        {"zero-sized display", {10, 0}, {{0, 0, 0, 0}}, {70, 10}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const PanelPosition at = panelPosition(row.saved, 300, 140, row.areas);
+        const PanelPosition at = panelPosition(row.saved, 300, 20, row.areas);
         EXPECT_EQ(at.top, row.expected.top);
         EXPECT_EQ(at.left, row.expected.left);
     }
