@@ -2,7 +2,7 @@
 """Runs the real duskwell on its own Xvfb display and checks the tint on the composited screen.
 
 Usage: overlay_e2e.py CASE DUSKWELL XHELPER, CASE one of: one-display, two-displays,
-switch-click, no-compositor, displays-come-and-go, on-top-neighbour, window-moves. Exits 0 on
+three-displays, switch-click, no-compositor, displays-come-and-go, on-top-neighbour, window-moves. Exits 0 on
 success; prints what it saw otherwise. window-moves needs libmonitor_queries.so beside XHELPER.
 """
 import os
@@ -38,6 +38,16 @@ def two_displays(session):
     tint_windows = session.windows("Duskwell tint")
     if len(tint_windows) != 2:
         raise Failure("expected one tint window per display, saw %s" % tint_windows)
+
+
+def three_displays(session):
+    # Three displays at launch are tinted as two are, each by a window of its own.
+    session.start_duskwell()
+    points = [(5, 5), (1275, 795), (1285, 5), (2555, 795), (2565, 5), (3835, 795)]
+    session.wait_pixels(points, [tinted(BACKGROUND)] * len(points))
+    covering = sorted(w[1:] for w in session.windows("Duskwell tint"))
+    if covering != [(0, 0, 1280, 800), (1280, 0, 1280, 800), (2560, 0, 1280, 800)]:
+        raise Failure("tint windows over three displays: %s" % covering)
 
 
 def switch_click(session):
@@ -150,6 +160,10 @@ CASES = {
     "two-displays": (two_displays, dict(
         size="2560x800",
         monitors=[("left", "1280/338x800/211+0+0"), ("right", "1280/338x800/211+1280+0")])),
+    "three-displays": (three_displays, dict(
+        size="3840x800",
+        monitors=[("left", "1280/338x800/211+0+0"), ("middle", "1280/338x800/211+1280+0"),
+                  ("right", "1280/338x800/211+2560+0")])),
     "switch-click": (switch_click, dict(size="1280x800")),
     "no-compositor": (no_compositor, dict(size="1280x800", compositor=False)),
     "displays-come-and-go": (displays_come_and_go, dict(
