@@ -2,6 +2,8 @@
 // socket. Only the carrying: which launch is the running one is decided elsewhere.
 #include "app/InstanceChannel.h"
 
+#include "platform/LocalPeer.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -61,21 +63,36 @@ void InstanceServer::serveConnection()
 }
 
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
-                                         QDeadlineTimer deadline, QDeadlineTimer connectDeadline)
+                                         QDeadlineTimer deadline, QDeadlineTimer connectDeadline,
+                                         Reach* reach)
 {
+    Reach ignored = Reach::NoListener;
+    Reach& got = reach ? *reach : ignored;
+    got = Reach::NoListener;
     const std::string line = encodeRequest(request);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(path);
         if (socket.waitForConnected(int(deadline.remainingTime()))) {
+            // Anyone can listen at a path another program published: a request may change the
+            // tint, and its answer is printed, so only this user's own process is talked to.
+            if (!platform::peerIsThisUser(socket.socketDescriptor())) {
+                got = Reach::OtherUser;
+                return std::nullopt;
+            }
+            got = Reach::Silent;
             socket.write(line.data(), qint64(line.size()));
             while (!socket.canReadLine() && socket.bytesAvailable() <= kMaxLine &&
                    socket.waitForReadyRead(int(deadline.remainingTime())))
                 ;
             if (!socket.canReadLine())
                 return std::nullopt;
-            return decodeReply(socket.readLine(kMaxLine + 1).toStdString());
+            auto reply = decodeReply(socket.readLine(kMaxLine + 1).toStdString());
+            if (reply)
+                got = Reach::Answered;
+            return reply;
         }
+        got = socket.error() == QLocalSocket::SocketAccessError ? Reach::Denied : Reach::NoListener;
         if (connectDeadline.hasExpired())
             return std::nullopt;
         QThread::msleep(kRetryPauseMs);

@@ -37,12 +37,23 @@ private:
     Handler m_handler;
 };
 
+// How far a request got; see askInstance.
+enum class Reach {
+    Answered,   // a process of this user listened and answered
+    Silent,     // a process of this user listened but gave no answer that reads as one
+    OtherUser,  // the process listening runs as another user: it was told nothing
+    Denied,     // the socket is out of this user's reach (another user's folder)
+    NoListener, // nothing listens there (no such socket, or it refused)
+};
+
 // The later launch's end: sends request to the instance listening at path and waits for its
 // answer until the deadline, connecting again meanwhile, since the running instance may not be
-// listening yet, but not after connectDeadline. Nothing when no answer came, or none that reads
-// as one.
+// listening yet, but not after connectDeadline. Only a process of this same user hears the
+// request (the kernel's word for the peer, not anything the peer says). Nothing when no answer
+// came, or none that reads as one; reach, when given, says how far the request got.
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
                                          QDeadlineTimer deadline,
-                                         QDeadlineTimer connectDeadline = QDeadlineTimer::Forever);
+                                         QDeadlineTimer connectDeadline = QDeadlineTimer::Forever,
+                                         Reach* reach = nullptr);
 
 } // namespace duskwell

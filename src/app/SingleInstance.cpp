@@ -2,10 +2,12 @@
 #include "app/SingleInstance.h"
 
 #include "platform/DisplayClaim.h"
+#include "platform/Native.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
+#include <QThread>
 
 namespace duskwell {
 namespace {
@@ -16,6 +18,10 @@ constexpr int kAnswerTimeoutMs = 5000;
 // The display's holder published its socket once it listened: a socket that refuses at once is
 // out of this launch's reach (another user's).
 constexpr int kPublishedConnectMs = 0;
+// How long a launch waits for the display's holder to say where it listens, and how often it
+// looks meanwhile.
+constexpr int kPublishMs = 1000;
+constexpr unsigned long kPublishPollMs = 20;
 // A socket's path must fit in about 100 bytes; a display value is short, but it comes from the
 // environment.
 constexpr qsizetype kMaxKeyLength = 48;
@@ -54,7 +60,7 @@ QString instanceKey(const QString& platformName, const QString& display)
 }
 
 SingleInstance::SingleInstance(platform::DisplayClaim& display)
-    : SingleInstance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+    : SingleInstance(QFile::decodeName(platform::runtimeFolder().value_or(std::string()).c_str()),
                      sessionKey(), display)
 {
 }
@@ -62,8 +68,14 @@ SingleInstance::SingleInstance(platform::DisplayClaim& display)
 SingleInstance::SingleInstance(const QString& folder, const QString& key,
                                platform::DisplayClaim& display)
     : m_display(display),
-      m_socketPath(folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".socket")),
-      m_lock(folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".lock"))
+      // Without a folder there are no files: never the filesystem root's.
+      m_socketPath(folder.isEmpty()
+                       ? QString()
+                       : folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".socket")),
+      m_lockPath(folder.isEmpty()
+                     ? QString()
+                     : folder + QStringLiteral("/duskwell-") + key + QStringLiteral(".lock")),
+      m_lock(m_lockPath)
 {
     // Held for the whole run, so it never goes stale by age; a lock whose process has died (a
     // crash, kill -9) is stale at once and the next launch takes it over.
@@ -79,8 +91,19 @@ SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 {
-    if (m_display.claim() == platform::DisplayClaim::Outcome::HeldByOther)
-        return askDisplayHolder(request);
+    if (m_display.claim() == platform::DisplayClaim::Outcome::HeldByOther) {
+        if (const auto role = askDisplayHolder(request))
+            return *role;
+        // Whoever holds the display is no Duskwell: it must not keep the user from one.
+        qWarning("duskwell: the display's claim is held by %s, which is not a Duskwell; starting "
+                 "anyway.",
+                 m_display.holderDescription().c_str());
+    }
+    if (m_lockPath.isEmpty()) {
+        qWarning("duskwell: no private runtime folder for the lock and the socket; only the "
+                 "display keeps this Duskwell single.");
+        return Role::First;
+    }
     if (m_lock.tryLock(0)) {
         if (const auto problem = m_server.listen(m_socketPath))
             qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
@@ -91,7 +114,7 @@ SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
         qWarning("duskwell: cannot take the lock %s; not checking for another instance.",
-                 qPrintable(m_socketPath));
+                 qPrintable(m_lockPath));
         return Role::First;
     }
     return askHolder(request);
@@ -99,8 +122,14 @@ SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 
 SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
 {
-    if (m_display.heldByOther())
-        return askDisplayHolder(request);
+    if (m_display.heldByOther()) {
+        if (const auto role = askDisplayHolder(request))
+            return *role;
+        qWarning("duskwell: the display's claim is held by %s, which is not a Duskwell.",
+                 m_display.holderDescription().c_str());
+    }
+    if (m_lockPath.isEmpty())
+        return Role::Absent;
     if (m_lock.tryLock(0)) {
         m_lock.unlock();
         return Role::Absent;
@@ -119,22 +148,43 @@ SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request)
     return m_reply ? Role::Second : Role::Unanswered;
 }
 
-SingleInstance::Role SingleInstance::askDisplayHolder(const InstanceRequest& request)
+std::optional<SingleInstance::Role> SingleInstance::askDisplayHolder(const InstanceRequest& request)
 {
+    // A Duskwell publishes its socket right after claiming the display: give it that moment.
+    const QDeadlineTimer published(kPublishMs);
+    QString address;
+    while ((address = QString::fromStdString(m_display.holderAddress())).isEmpty() &&
+           !published.hasExpired())
+        QThread::msleep(kPublishPollMs);
+
     // Through the holder's own socket where this launch can reach it, so that any request is
     // answered; else a plain one through the display, which delivers it but carries no answer.
-    const QString address = QString::fromStdString(m_display.holderAddress());
+    Reach reach = Reach::NoListener;
     if (!address.isEmpty()) {
         m_reply = askInstance(address, request, QDeadlineTimer(kAnswerTimeoutMs),
-                              QDeadlineTimer(kPublishedConnectMs));
+                              QDeadlineTimer(kPublishedConnectMs), &reach);
         if (m_reply)
             return Role::Second;
     }
-    if (request.kind == InstanceRequest::Kind::Raise && m_display.askHolderToRaise()) {
-        m_reply = InstanceReply{InstanceReply::Kind::Raised, {}};
-        return Role::Second;
+    switch (reach) {
+    case Reach::Answered:
+    case Reach::Silent:
+        return Role::Unanswered; // this user's Duskwell, busy or stuck
+    case Reach::OtherUser:
+    case Reach::Denied:
+        // Another user's Duskwell, whose socket is out of reach (or reachable only by root, who
+        // must not tell it anything): only the display carries a plain request there.
+        if (request.kind == InstanceRequest::Kind::Raise && m_display.askHolderToRaise()) {
+            m_reply = InstanceReply{InstanceReply::Kind::Raised, {}};
+            return Role::Second;
+        }
+        return Role::Unanswered;
+    case Reach::NoListener:
+        break;
     }
-    return Role::Unanswered;
+    // No socket published, or nothing listening where it says: not a Duskwell, which always
+    // listens where it published.
+    return std::nullopt;
 }
 
 void SingleInstance::setRequestHandler(InstanceServer::Handler handler)

@@ -34,10 +34,12 @@ public:
         Absent,     // (ask only) no instance runs
     };
 
-    // For this session: the user's runtime folder and the display the application runs on.
+    // For this session: the user's private runtime folder (platform::runtimeFolder()) and the
+    // display the application runs on.
     // Call after the QApplication exists. display must outlive this object.
     explicit SingleInstance(platform::DisplayClaim& display);
-    // folder holds the lock file and the socket; it should be private to the user.
+    // folder holds the lock file and the socket; it should be private to the user. Empty for
+    // none: then only the display's claim keeps one Duskwell.
     SingleInstance(const QString& folder, const QString& key, platform::DisplayClaim& display);
     ~SingleInstance();
 
@@ -58,10 +60,12 @@ public:
 
 private:
     Role askHolder(const InstanceRequest& request);
-    Role askDisplayHolder(const InstanceRequest& request);
+    // Nothing when the display's holder is not a Duskwell.
+    std::optional<Role> askDisplayHolder(const InstanceRequest& request);
 
     platform::DisplayClaim& m_display;
-    QString m_socketPath;
+    QString m_socketPath; // both empty without a private runtime folder
+    QString m_lockPath;
     QLockFile m_lock;
     InstanceServer m_server;
     InstanceServer::Handler m_handler;

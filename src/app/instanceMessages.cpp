@@ -89,11 +89,22 @@ std::optional<InstanceReply> decodeReply(std::string_view line)
     }
     if (parts->size() != 2)
         return std::nullopt;
+    // Whoever answers may not be a Duskwell at all: its words reach a terminal only printable.
     if (word == "status")
-        return InstanceReply{InstanceReply::Kind::Status, std::string((*parts)[1])};
+        return InstanceReply{InstanceReply::Kind::Status, printableText((*parts)[1])};
     if (word == "refused")
-        return InstanceReply{InstanceReply::Kind::Refused, std::string((*parts)[1])};
+        return InstanceReply{InstanceReply::Kind::Refused, printableText((*parts)[1])};
     return std::nullopt;
+}
+
+std::string printableText(std::string_view text, std::size_t limit)
+{
+    std::string shown;
+    for (const char c : text.substr(0, limit))
+        shown += c >= 0x20 && c <= 0x7e ? c : '?';
+    if (text.size() > limit)
+        shown += "...";
+    return shown;
 }
 
 } // namespace duskwell

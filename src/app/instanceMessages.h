@@ -39,8 +39,17 @@ struct InstanceReply {
 std::string encodeRequest(const InstanceRequest& request);
 std::string encodeReply(const InstanceReply& reply);
 
-// The message a line holds (its '\n' may be there or not); nothing for anything else.
+// The longest text of a reply that is shown; a status line is a few words.
+inline constexpr std::size_t kMaxShownReply = 200;
+
+// The message a line holds (its '\n' may be there or not); nothing for anything else. A reply's
+// text comes printable: see printableText.
 std::optional<InstanceRequest> decodeRequest(std::string_view line);
 std::optional<InstanceReply> decodeReply(std::string_view line);
+
+// text safe to print on a terminal: every byte outside printable ASCII (escapes, other control
+// characters, anything a terminal might act on) becomes '?', and the text is cut after limit
+// characters, ending in "...".
+std::string printableText(std::string_view text, std::size_t limit = kMaxShownReply);
 
 } // namespace duskwell

@@ -55,8 +55,7 @@ constexpr std::string_view kBacklight =
     "Duskwell lets you tint the entire screen.";
 
 constexpr std::string_view kDisplays =
-    "Duskwell works with one or two displays.  A display you plug in while Duskwell is running "
-    "is tinted too.";
+    "Duskwell tints every display, also one you plug in while Duskwell is running.";
 
 constexpr std::string_view kMyTint =
     "Click the \"My Tint\" square If you prefer to make your own tint color.  The color window "

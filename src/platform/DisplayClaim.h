@@ -33,6 +33,8 @@ public:
     virtual bool askHolderToRaise() = 0;
     /// Calls raise on the event loop each time a later launch asks this holder that way.
     virtual void onRaiseRequest(std::function<void()> raise) = 0;
+    /// Which client holds the display, in words for a log line; after HeldByOther.
+    virtual std::string holderDescription() { return "another program"; }
 };
 
 // Where the display server offers no such claim: every launch decides by other means.

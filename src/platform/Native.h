@@ -49,6 +49,10 @@ std::optional<std::string> displayProblem();
 /// system names none, and then nothing is saved.
 std::optional<std::string> configFolder();
 
+/// The user's private folder for the single-instance lock and socket: never one another user
+/// could have made first; nothing when none can be had.
+std::optional<std::string> runtimeFolder();
+
 /// The services of the system this program was built for. Call after the QApplication exists.
 std::unique_ptr<Native> makeNative();
 

@@ -112,17 +112,6 @@ std::string writeGammaRecord(const GammaRecord& record)
     return text;
 }
 
-std::string gammaRecordFileName(std::string_view host, int display, int screen)
-{
-    std::string name = "duskwell-gamma-";
-    for (char c : host) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '.' || c == '-';
-        name += plain ? c : '_';
-    }
-    return name + '_' + std::to_string(display) + '.' + std::to_string(screen);
-}
-
 std::optional<GammaRecord> readGammaRecord(std::string_view text)
 {
     std::string_view line;

@@ -31,11 +31,6 @@ struct GammaRecord {
 // do not share one size of 1 to 65535 entries cannot be read back and is left out.
 std::string writeGammaRecord(const GammaRecord& record);
 
-// The record's file name for one X screen: "duskwell-gamma-HOST_DISPLAY.SCREEN", the host with
-// every character but letters, digits, '.' and '-' replaced by '_', so any display name gives
-// one plain name inside the runtime folder.
-std::string gammaRecordFileName(std::string_view host, int display, int screen);
-
 // Every text gives a result: anything but a complete, well-formed record gives none, so a record
 // cut short by a crash is never acted on.
 std::optional<GammaRecord> readGammaRecord(std::string_view text);

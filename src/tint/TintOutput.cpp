@@ -108,8 +108,8 @@ void TintOutput::settle()
         m_gamma->restore();
         m_gammaOn = false;
     }
-    // A layer that was never made has had its own message, or none where the overlay is
-    // deliberately left out (three or more displays).
+    // A layer that was never made has had its own message, or none where there was no display
+    // to make it on.
     if (m_wanted && m_layerMade && !layerShows && !m_gammaUsable)
         tellNeitherWorks();
 }

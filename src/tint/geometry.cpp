@@ -31,16 +31,34 @@ int scaledScreenHeight(int availableHeight)
 std::optional<Rect> requestedOverlayBounds(const std::vector<DisplayMeasure>& displays,
                                            int userScreenWidth, int userScreenHeight)
 {
+    if (displays.empty())
+        return std::nullopt;
     if (displays.size() == 1)
         return around(displays[0].left, displays[0].top, userScreenWidth, userScreenHeight, 3);
-    if (displays.size() == 2) {
-        const std::int64_t w2 =
-            std::int64_t{displays[0].availableWidth} + displays[1].availableWidth;
-        const std::int64_t h2 =
-            std::int64_t{displays[0].availableHeight} + displays[1].availableHeight;
-        return around(displays[0].left, displays[0].top, w2, h2, 4);
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+    for (const DisplayMeasure& d : displays) {
+        w += d.availableWidth;
+        h += d.availableHeight;
     }
-    return std::nullopt;
+    const Rect bounds = around(displays[0].left, displays[0].top, w, h, 4);
+    if (displays.size() == 2)
+        return bounds;
+
+    // Three or more: the same rule over all of them, grown where a display lies further out, so
+    // every display there is at launch is tinted, as one plugged in later is.
+    std::int64_t left = bounds.left;
+    std::int64_t top = bounds.top;
+    std::int64_t right = left + bounds.width;
+    std::int64_t bottom = top + bounds.height;
+    for (const DisplayMeasure& d : displays) {
+        left = std::min<std::int64_t>(left, d.left);
+        top = std::min<std::int64_t>(top, d.top);
+        right = std::max(right, std::int64_t{d.left} + std::max(d.availableWidth, 0));
+        bottom = std::max(bottom, std::int64_t{d.top} + std::max(d.availableHeight, 0));
+    }
+    return Rect{clampedToInt(left), clampedToInt(top), clampedToInt(right - left),
+                clampedToInt(bottom - top)};
 }
 
 } // namespace duskwell

@@ -17,8 +17,9 @@ struct DisplayMeasure {
 int scaledScreenHeight(int availableHeight);
 
 // The bounds the overlay is created with: three times the measured size around display 0 for
-// one display, four times the summed size for two, none for any other count. The arithmetic
-// saturates at the 32-bit range instead of overflowing.
+// one display, four times the summed size for two or more (three or more also grown to hold
+// every display), none without a display. The arithmetic saturates at the 32-bit range instead
+// of overflowing.
 std::optional<Rect> requestedOverlayBounds(const std::vector<DisplayMeasure>& displays,
                                            int userScreenWidth, int userScreenHeight);
 

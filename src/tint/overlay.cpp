@@ -25,7 +25,7 @@ void CreateWindow(Module1& module1, const platform::Platform& platform)
     const auto bounds =
         requestedOverlayBounds(measures, module1.UserScreenWidth, module1.UserScreenHeight);
     if (!bounds)
-        return; // three or more displays, or none: no tint layer, and no message
+        return; // no display: no tint layer, and no message
 
     if (module1.w->Create(bounds->left, bounds->top, bounds->width, bounds->height) != 0) {
         platform.dialogs.message("Can't create overlay window!");

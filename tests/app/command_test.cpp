@@ -105,6 +105,30 @@ TEST(InstanceMessages, AnArgumentCannotSplitTheMessage)
     EXPECT_EQ(reply->text, "a b");
 }
 
+TEST(InstanceMessages, AReplysTextComesPrintableAndBounded)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"a status line as it is", "On Gray 85", "On Gray 85"},
+        {"a terminal's title escape", "\x1b]0;owned\x07On", "?]0;owned?On"},
+        {"bytes beyond ASCII", "Gr\xc3\xa4y\x7f", "Gr??y?"},
+        {"a long text cut", std::string(kMaxShownReply + 1, 'a'),
+         std::string(kMaxShownReply, 'a') + "..."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* kind : {"status\t", "refused\t"}) {
+            const auto reply = decodeReply(kind + row.text + "\n");
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->text, row.shown);
+        }
+    }
+}
+
 TEST(InstanceMessages, AnythingElseIsNoMessage)
 {
     const char* requests[] = {

@@ -19,7 +19,7 @@ from harness import (run_case, BACKGROUND, Failure, Session, panel_switch, shown
 
 GRAY, BLUE = (127, 127, 127), (0, 0, 127)
 DEFAULT_DARKNESS = 85
-RECORD_PREFIX = "duskwell-gamma-"
+RECORD = "_DUSKWELL_GAMMA_RECORD"
 
 
 def compose(found, tint, darkness):
@@ -121,8 +121,9 @@ def wait_exit(session):
         raise Failure("duskwell ended with %s (log: %s)" % (code, session.log()))
 
 
-def records(session):
-    return [name for name in os.listdir(session.dir) if name.startswith(RECORD_PREFIX)]
+def recorded(session):
+    """Whether the screen's root window holds a record of our ramps."""
+    return session.run(["xprop", "-root", "-notype", RECORD]).startswith(RECORD + " =")
 
 
 def applied(session, gamma, wmclose):
@@ -133,13 +134,13 @@ def applied(session, gamma, wmclose):
     wid = panel_window(session)
     time.sleep(0.5)  # a message would be posted right after the panel opens
     no_message(session)
-    if len(records(session)) != 1:
-        raise Failure("no record of the ramps in the runtime folder: %s" % os.listdir(session.dir))
+    if not recorded(session):
+        raise Failure("no record of the ramps on the root window")
     session.run([wmclose, wid])
     wait_exit(session)
     gamma.wait_text("after the close box", before)
-    if records(session):
-        raise Failure("the record outlived the run: %s" % records(session))
+    if recorded(session):
+        raise Failure("the record outlived the run")
 
 
 def controls(session, gamma, _wmclose):
@@ -187,15 +188,30 @@ def killed(session, gamma, wmclose):
     gamma.wait("after launch", composed(found))
     session.app.send_signal(signal.SIGKILL)
     session.app.wait(timeout=10)
-    if gamma.ramps()[1] != composed(found) or len(records(session)) != 1:
-        raise Failure("after kill -9 expected our ramps and their record, saw record %s"
-                      % records(session))
-    # The next run undoes the killed one's ramps first, so it composes over the ones found then.
-    session.start_duskwell()
+    if gamma.ramps()[1] != composed(found) or not recorded(session):
+        raise Failure("after kill -9 expected our ramps and their record on the root window")
+    # The next run comes from another session on the same X server: a runtime folder of its
+    # own, holding a FIFO and a link where a record file might once have been written. It still
+    # undoes the killed run's ramps first, so it composes over the ones found then, and leaves
+    # the FIFO and the link's target alone.
+    other = session.path("other-runtime")
+    os.mkdir(other, 0o700)
+    fifo = os.path.join(other, "duskwell-gamma-_%s.0.new" % session.env["DISPLAY"][1:])
+    os.mkfifo(fifo)
+    target = session.path("target")
+    with open(target, "w") as f:
+        f.write("untouched")
+    os.symlink(target, fifo[:-len(".new")])
+    session.start_duskwell(env=dict(session.env, XDG_RUNTIME_DIR=other))
     gamma.wait("the next launch", composed(found))
     session.run([wmclose, panel_window(session)])
     wait_exit(session)
     gamma.wait_text("after the next run's close", before)
+    if recorded(session):
+        raise Failure("the record outlived the run")
+    with open(target) as f:
+        if f.read() != "untouched":
+            raise Failure("the link's target was written")
 
 
 def compositor(session, gamma, _wmclose):

@@ -58,7 +58,8 @@ class Session:
     """An Xvfb display of its own, optionally composited, with a desktop of a known colour."""
 
     def __init__(self, duskwell, xhelper, size="1280x800", compositor=True, monitors=None,
-                 desktop=BACKGROUND, xvfb_args=(), wm=None, theme=None, font_pt=None):
+                 desktop=BACKGROUND, xvfb_args=(), managed_desktop=False, wm=None, theme=None,
+                 font_pt=None):
         self.duskwell = duskwell
         self.xhelper = xhelper
         self.processes = []
@@ -91,7 +92,10 @@ class Session:
         self.wm = None
         if wm:
             self.start_wm(wm)
-        window = self.start([xhelper, "fill", "%02x%02x%02x" % desktop],
+        # A window manager that composites by itself may leave a full-screen override-redirect
+        # window out of its compositing: it gets a desktop-type window it takes in instead.
+        window = self.start([xhelper, "fill-desktop" if managed_desktop else "fill",
+                             "%02x%02x%02x" % desktop],
                             stdout=subprocess.PIPE, text=True)
         if window.stdout.readline().strip() != "ready":
             raise Failure("the desktop window did not open")

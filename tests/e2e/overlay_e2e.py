@@ -2,8 +2,9 @@
 """Runs the real duskwell on its own Xvfb display and checks the tint on the composited screen.
 
 Usage: overlay_e2e.py CASE DUSKWELL XHELPER, CASE one of: one-display, two-displays,
-switch-click, no-compositor, displays-come-and-go, on-top-neighbour, window-moves. Exits 0 on
-success; prints what it saw otherwise. window-moves needs libmonitor_queries.so beside XHELPER.
+three-displays, switch-click, no-compositor, compositor-replaced, displays-come-and-go,
+on-top-neighbour, window-moves. Exits 0 on success; prints what it saw otherwise. window-moves
+needs libmonitor_queries.so beside XHELPER; compositor-replaced needs xfwm4.
 """
 import os
 import subprocess
@@ -38,6 +39,16 @@ def two_displays(session):
     tint_windows = session.windows("Duskwell tint")
     if len(tint_windows) != 2:
         raise Failure("expected one tint window per display, saw %s" % tint_windows)
+
+
+def three_displays(session):
+    # Three displays at launch are tinted as two are, each by a window of its own.
+    session.start_duskwell()
+    points = [(5, 5), (1275, 795), (1285, 5), (2555, 795), (2565, 5), (3835, 795)]
+    session.wait_pixels(points, [tinted(BACKGROUND)] * len(points))
+    covering = sorted(w[1:] for w in session.windows("Duskwell tint"))
+    if covering != [(0, 0, 1280, 800), (1280, 0, 1280, 800), (2560, 0, 1280, 800)]:
+        raise Failure("tint windows over three displays: %s" % covering)
 
 
 def switch_click(session):
@@ -75,6 +86,32 @@ def no_compositor(session):
     session.wait_pixels(corners, [BACKGROUND] * len(corners))
     if session.app.poll() is not None:
         raise Failure("duskwell ended when the compositor stopped (log: %s)" % session.log())
+
+
+def compositor_replaced(session):
+    # A window manager that composites by itself, replaced by a new one of its kind: the
+    # compositor's selection passes from one to the next, and the tint must come back with it.
+    def xfwm4(*args):
+        return session.start(["dbus-run-session", "--", "xfwm4", "--compositor=on", *args])
+    first = xfwm4()
+    if subprocess.run([session.xhelper, "wait-compositor", "10"], env=session.env).returncode:
+        raise Failure("xfwm4 did not take the compositor selection")
+    session.start_duskwell()
+    points = [(5, 5), (900, 600), (1275, 795)]
+    session.wait_pixels(points, [tinted(BACKGROUND)] * len(points))
+    xfwm4("--replace")
+    try:
+        first.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the first xfwm4 was not replaced")
+    start = time.monotonic()
+    session.wait_pixels(points, [tinted(BACKGROUND)] * len(points))
+    print("tinted again %.2f s after the first xfwm4 ended" % (time.monotonic() - start))
+    # Still tinted a moment later: not a picture left over from the first compositor.
+    time.sleep(2)
+    session.wait_pixels(points, [tinted(BACKGROUND)] * len(points), seconds=1)
+    if session.app.poll() is not None:
+        raise Failure("duskwell ended (log: %s)" % session.log())
 
 
 def displays_come_and_go(session):
@@ -150,8 +187,14 @@ CASES = {
     "two-displays": (two_displays, dict(
         size="2560x800",
         monitors=[("left", "1280/338x800/211+0+0"), ("right", "1280/338x800/211+1280+0")])),
+    "three-displays": (three_displays, dict(
+        size="3840x800",
+        monitors=[("left", "1280/338x800/211+0+0"), ("middle", "1280/338x800/211+1280+0"),
+                  ("right", "1280/338x800/211+2560+0")])),
     "switch-click": (switch_click, dict(size="1280x800")),
     "no-compositor": (no_compositor, dict(size="1280x800", compositor=False)),
+    "compositor-replaced": (compositor_replaced, dict(
+        size="1280x800", compositor=False, managed_desktop=True)),
     "displays-come-and-go": (displays_come_and_go, dict(
         size="2560x800", monitors=[("left", "1280/338x800/211+0+0")])),
     "on-top-neighbour": (on_top_neighbour, dict(size="1280x800")),

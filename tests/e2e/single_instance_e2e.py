@@ -10,16 +10,25 @@ Usage: single_instance_e2e.py CASE DUSKWELL XHELPER, CASE one of:
                         its own), and the X server stays calm: no two layers fighting for the top
   other-user            the same for a second launch by another user, who cannot reach the
                         first one's socket (run as root only: the second runs as nobody)
+  squatter              another X client holds the selection: a launch starts all the same and
+                        names it, the command line reaches the real Duskwell; a program's answer
+                        reaches the terminal only printable
+  runtime-folder-taken  no XDG_RUNTIME_DIR, and another user (nobody) made the fallback folders
+                        first: the command line still reaches the running Duskwell, and nothing
+                        is written in that user's folders or at the filesystem root (root only)
 
 Exits 0 on success.
 """
 import os
+import pwd
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -153,8 +162,111 @@ def other_user(session):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def runtime_folder_taken(session):
+    if os.geteuid() != 0:
+        print("SKIP runtime-folder-taken: needs root to make folders as another user")
+        return
+    # No XDG_RUNTIME_DIR, and another user got to the shared temporary folder first: the names a
+    # runtime folder would have there (Qt's and ours) are that user's folders.
+    temp = tempfile.mkdtemp(prefix="duskwell-shared-tmp.")
+    try:
+        os.chmod(temp, 0o1777)
+        user = pwd.getpwuid(os.getuid()).pw_name
+        taken = [os.path.join(temp, name) for name in
+                 ("duskwell-%d" % os.getuid(), "runtime-" + user)]
+        for folder in taken:
+            subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                            "mkdir", "-m", "0777", folder], check=True, timeout=20)
+        env = dict(session.env, TMPDIR=temp)
+        env.pop("XDG_RUNTIME_DIR")
+        root_files = set(name for name in os.listdir("/") if name.startswith("duskwell-"))
+        first = launch(session, "first", env)
+        wait_steady(session, BACKGROUND)
+
+        def command(*args):
+            return subprocess.run([session.duskwell, *args], env=env, capture_output=True,
+                                  text=True, timeout=WAIT_SECONDS)
+        # The command line reaches the running Duskwell, through the socket in its own folder.
+        changed = command("--darkness", "60")
+        status = command("--status")
+        if changed.returncode != 0 or status.stdout.strip() != "On Gray 60":
+            raise Failure("commands without a runtime folder: %r, %r (log: %s)"
+                          % (changed, status, log(session, "first")))
+        if first.poll() is not None:
+            raise Failure("the first instance ended: " + log(session, "first"))
+        for folder in taken:
+            if os.listdir(folder):
+                raise Failure("files in another user's folder: %s" % os.listdir(folder))
+        made = set(name for name in os.listdir("/") if name.startswith("duskwell-")) - root_files
+        if made:
+            raise Failure("files at the filesystem root: %s" % sorted(made))
+        ours = [name for name in os.listdir(temp) if name.startswith("duskwell-%d-" % os.getuid())]
+        if len(ours) != 1 or os.stat(os.path.join(temp, ours[0])).st_mode & 0o777 != 0o700:
+            raise Failure("expected one fresh private folder of ours, saw %s" % os.listdir(temp))
+        if not any(name.endswith(".lock") for name in os.listdir(os.path.join(temp, ours[0]))):
+            raise Failure("no lock in %s" % ours[0])
+    finally:
+        shutil.rmtree(temp, ignore_errors=True)
+
+
+def squatter(session):
+    # Any X client can take the selection Duskwell keeps one instance with.
+    selection = "_DUSKWELL_S0"
+    squat = session.start([session.xhelper, "own-selection", selection], stdout=subprocess.PIPE,
+                          text=True)
+    if squat.stdout.readline().strip() != "ready":
+        raise Failure("the squatter did not take the selection")
+    first = launch(session, "first")
+    wait_steady(session, BACKGROUND)
+    if first.poll() is not None:
+        raise Failure("duskwell ended beside the squatter: " + log(session, "first"))
+    wait_for("the control panel", lambda: any(name == "Duskwell" and int(h) > 50
+                                              for name, w, h in stacking(session)))
+    if "held by the X client 0x" not in log(session, "first"):
+        raise Failure("the log does not name the squatter: " + log(session, "first"))
+
+    def command(*args):
+        return subprocess.run([session.duskwell, *args], env=session.env, capture_output=True,
+                              text=True, timeout=WAIT_SECONDS)
+    changed = command("--darkness", "60")
+    status = command("--status")
+    if changed.returncode != 0 or status.stdout != "On Gray 60\n":
+        raise Failure("commands beside the squatter: %r, %r" % (changed, status))
+    first.kill()
+    first.wait()
+    squat.kill()
+    squat.wait()
+
+    # A program of this user that names a socket of its own and answers like a Duskwell, with a
+    # terminal's title escape in its words: they reach the terminal only printable.
+    path = session.path("fake.socket")
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(path)
+    server.listen(4)
+
+    def answer():
+        while True:
+            try:
+                connection, _ = server.accept()
+            except OSError:
+                return
+            with connection:
+                connection.recv(4096)
+                connection.sendall(b"status\t\x1b]0;owned\x07On Gray 85\n")
+    threading.Thread(target=answer, daemon=True).start()
+    squat = session.start([session.xhelper, "own-selection", selection, "_DUSKWELL_SOCKET",
+                           path], stdout=subprocess.PIPE, text=True)
+    if squat.stdout.readline().strip() != "ready":
+        raise Failure("the squatter did not take the selection again")
+    status = command("--status")
+    server.close()
+    if status.stdout != "?]0;owned?On Gray 85\n":
+        raise Failure("the answer reached the terminal as %r" % status.stdout)
+
+
 CASES = {"same-session": same_session, "other-runtime-folder": other_runtime_folder,
-         "other-user": other_user}
+         "other-user": other_user, "runtime-folder-taken": runtime_folder_taken,
+         "squatter": squatter}
 
 
 if __name__ == "__main__":

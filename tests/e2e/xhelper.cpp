@@ -2,6 +2,8 @@
 // pixels, and a wait for the compositing manager.
 //
 //   xhelper fill RRGGBB            opaque window over the whole root of that colour, until killed
+//   xhelper fill-desktop RRGGBB    the same as a window of the desktop's type that the window
+//                                  manager takes in
 //   xhelper pixel X Y [X Y ...]    one "R G B" line per point, read from the composited screen
 //   xhelper wait-compositor SECS   exit 0 once a client owns _NET_WM_CM_S<screen>, 1 at timeout
 //   xhelper count-restacks SECS    prints how many times top-level windows changed place or
@@ -10,6 +12,9 @@
 //                                  a window that raises itself again whenever another one covers
 //                                  it, as some always-on-top programs do, until killed
 //   xhelper wiggle N               a small window of its own, moved N times, then closed
+//   xhelper own-selection NAME [PROPERTY TEXT]
+//                                  takes the selection NAME with a window of its own that carries
+//                                  TEXT in PROPERTY, as any X client can, until killed
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -42,11 +47,15 @@ bool open(Connection& x)
     return true;
 }
 
-int fill(Connection& x, const char* hex)
+xcb_atom_t intern(Connection& x, const char* name);
+
+// managed: a window the window manager takes in, typed as the desktop, for a window manager that
+// composites by itself and leaves a full-screen override-redirect window out of its compositing.
+int fill(Connection& x, const char* hex, bool managed)
 {
     const std::uint32_t rgb = static_cast<std::uint32_t>(std::strtoul(hex, nullptr, 16));
     // The root visual is TrueColor with 8 bits a channel on the servers the tests use.
-    const std::uint32_t values[] = {rgb, 1};
+    const std::uint32_t values[] = {rgb, managed ? 0u : 1u};
     const xcb_window_t w = xcb_generate_id(x.c);
     xcb_create_window(x.c, XCB_COPY_FROM_PARENT, w, x.screen->root, 0, 0, x.screen->width_in_pixels,
                       x.screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -54,6 +63,11 @@ int fill(Connection& x, const char* hex)
     const char title[] = "xhelper desktop";
     xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof title - 1, title);
+    if (managed) {
+        const xcb_atom_t desktop = intern(x, "_NET_WM_WINDOW_TYPE_DESKTOP");
+        xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, w, intern(x, "_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &desktop);
+    }
     xcb_map_window(x.c, w);
     // Lowered below everything, so it stays the desktop whatever starts later.
     const std::uint32_t below = XCB_STACK_MODE_BELOW;
@@ -212,13 +226,46 @@ int wiggle(Connection& x, int moves)
     return 0;
 }
 
+xcb_atom_t intern(Connection& x, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        x.c, xcb_intern_atom(x.c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    free(reply);
+    return atom;
+}
+
+int ownSelection(Connection& x, const char* name, const char* property, const char* text)
+{
+    const xcb_window_t w = makeWindow(x, 0, -1, -1, 1, 1);
+    if (property)
+        xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, w, intern(x, property),
+                            intern(x, "UTF8_STRING"), 8,
+                            static_cast<std::uint32_t>(std::strlen(text)), text);
+    const xcb_atom_t selection = intern(x, name);
+    xcb_set_selection_owner(x.c, w, selection, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, selection), nullptr);
+    const bool owned = owner && owner->owner == w;
+    free(owner);
+    if (!owned)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(x.c))
+        free(event);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: xhelper fill RRGGBB | pixel X Y... | wait-compositor SECS | "
-                             "count-restacks SECS | stay-on-top RRGGBB X Y W H | wiggle N\n");
+        std::fprintf(stderr,
+                     "usage: xhelper fill[-desktop] RRGGBB | pixel X Y... | wait-compositor SECS | "
+                     "count-restacks SECS | stay-on-top RRGGBB X Y W H | wiggle N | "
+                     "own-selection NAME [PROPERTY TEXT]\n");
         return 2;
     }
     Connection x;
@@ -227,7 +274,9 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     int result = 2;
     if (command == "fill" && argc == 3)
-        result = fill(x, argv[2]);
+        result = fill(x, argv[2], false);
+    else if (command == "fill-desktop" && argc == 3)
+        result = fill(x, argv[2], true);
     else if (command == "pixel" && argc >= 4)
         result = pixels(x, argc - 2, argv + 2);
     else if (command == "wait-compositor" && argc == 3)
@@ -238,6 +287,9 @@ int main(int argc, char** argv)
         result = stayOnTop(x, argv + 2);
     else if (command == "wiggle" && argc == 3)
         result = wiggle(x, std::atoi(argv[2]));
+    else if (command == "own-selection" && (argc == 3 || argc == 5))
+        result =
+            ownSelection(x, argv[2], argc == 5 ? argv[3] : nullptr, argc == 5 ? argv[4] : nullptr);
     else
         std::fprintf(stderr, "xhelper: unknown command or wrong arguments\n");
     xcb_disconnect(x.c);

@@ -1,5 +1,6 @@
 // The control panel's handlers and the start-up sequence, against a recording overlay.
 #include "app/App.h"
+#include "core/Rect.h"
 #include "panel/Window1.h"
 #include "support/TestPlatform.h"
 #include "tint/overlay.h"
@@ -203,15 +204,20 @@ TEST(Startup, FailedOverlayIsReportedOnceAndThePanelStillWorks)
     EXPECT_EQ(app.prefModule().Darkness, 100);
 }
 
-TEST(Startup, ThreeDisplaysMakeNoOverlayWindowAndNoMessage)
+TEST(Startup, ThreeDisplaysMakeOneOverlayOverAllOfThem)
 {
     test::TestPlatform doubles;
-    const platform::Display d{0, 0, 800, 600, 0, 0, 800, 600};
-    doubles.screens.list = {d, d, d};
+    doubles.screens.list = {{0, 0, 800, 600, 0, 0, 800, 600},
+                            {800, 0, 800, 600, 800, 0, 800, 600},
+                            {1600, 0, 800, 600, 1600, 0, 800, 600}};
     App app(doubles.platform());
     app.start();
 
-    EXPECT_EQ(doubles.overlay.createCalls, 0);
+    // Four times the summed measures around the first display, as for two.
+    EXPECT_EQ(doubles.overlay.createCalls, 1);
+    EXPECT_EQ((Rect{doubles.overlay.left, doubles.overlay.top, doubles.overlay.width,
+                    doubles.overlay.height}),
+              (Rect{-2400, -1800, 9600, 7200}));
     EXPECT_TRUE(doubles.dialogs.messages.empty());
     app.window1()->TintColor->setCurrentIndex(1);
     EXPECT_EQ(app.prefModule().MyTint, "Blue");
@@ -266,7 +272,7 @@ TEST(Startup, DisplaysThatComeAndGoReachAMadeLayerOnly)
         {"one display at launch", {d}, 0, 2},
         {"two displays at launch", {d, d}, 0, 2},
         {"a layer that could not be made", {d}, 1, 0},
-        {"three displays: no layer at launch", {d, d, d}, 0, 0},
+        {"three displays at launch", {d, d, d}, 0, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -86,23 +86,3 @@ TEST(GammaRecord, DamagedTextReadsAsNone)
         EXPECT_FALSE(readGammaRecord(row.text));
     }
 }
-
-TEST(GammaRecordFileName, OnePlainNamePerScreen)
-{
-    struct Row {
-        const char* name;
-        const char* host;
-        int display, screen;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"local display", "", 0, 0, "duskwell-gamma-_0.0"},
-        {"second screen", "", 99, 1, "duskwell-gamma-_99.1"},
-        {"remote host", "box.example-1", 10, 0, "duskwell-gamma-box.example-1_10.0"},
-        {"socket path cannot climb out", "/tmp/../x:y", 0, 0, "duskwell-gamma-_tmp_.._x_y_0.0"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(gammaRecordFileName(row.host, row.display, row.screen), row.expected);
-    }
-}

@@ -61,6 +61,11 @@ TEST(ScheduleStateAt, FixedPeriodsAndTheNightsTheClocksChange)
          berlinTime(kJan15, 17, 0), berlinTime(kJan16, 8, 0)},
         {"equal times: never on", "20:00-20:00", berlinTime(kJan15, 20, 0), false, kLongAgo,
          kNever},
+        // The shortest period kept is one minute; only a shorter one (a sun edge) is dropped.
+        {"a one-minute period: on", "20:00-20:01", berlinTime(kJan15, 20, 0), true,
+         berlinTime(kJan15, 20, 0), berlinTime(kJan15, 20, 1)},
+        {"a one-minute period: off after it", "20:00-20:01", berlinTime(kJan15, 20, 1), false,
+         berlinTime(kJan15, 20, 1), berlinTime(kJan16, 20, 0)},
         // Spring: 02:00 to 03:00 does not exist.
         {"spring night, inside, the off time an hour closer", "20:00-07:00", utc(kSpring, 0, 30),
          true, utc({2025, 3, 29}, 19, 0), utc(kSpring, 5, 0)},

@@ -417,6 +417,29 @@ TEST_F(UpdateCheck, EndlessAnswersEndWithACodeInBoundedMemory)
         QByteArray head;
         QByteArray repeated;
     };
+    // Peak resident size above what the process used just before, while one check runs.
+    const auto peakAboveIdle = [this](const UpdateCheckSettings& settings, bool& closed) {
+        const qint64 idle = statusKiB("VmRSS");
+        const bool peakReset = resetPeakResidentSize();
+        qint64 sampledPeak = idle;
+        check(settings);
+        closed = waitFor([&] {
+            sampledPeak = std::max(sampledPeak, statusKiB("VmRSS"));
+            return window.isNull();
+        });
+        return (peakReset ? statusKiB("VmHWM") : sampledPeak) - idle;
+    };
+    // The first check of a process also starts libcurl and its TLS library, once: measured
+    // apart, so that each row shows what its answer costs. (CTest runs each test in a process
+    // of its own, so this is the process's first check there.)
+    serve(server.answer(404, ""));
+    bool firstClosed = false;
+    const qint64 first = peakAboveIdle({server.url(), std::chrono::seconds(10)}, firstClosed);
+    std::printf("[ endless ] a plain first check: peak %lld KiB above idle\n",
+                static_cast<long long>(first));
+    ASSERT_TRUE(firstClosed);
+    EXPECT_LT(first, kBoundKiB);
+
     const QByteArray filler(1000, 'a');
     const std::vector<Row> rows = {
         {"endless header lines", "HTTP/1.1 200 OK\r\n", "X-Filler: " + filler + "\r\n"},
@@ -431,21 +454,13 @@ TEST_F(UpdateCheck, EndlessAnswersEndWithACodeInBoundedMemory)
         dialogs.messages.clear();
         test::EndlessServer endless(row.head, row.repeated);
         QTest::qWait(50);
-        const qint64 idle = statusKiB("VmRSS");
-        const bool peakReset = resetPeakResidentSize();
-        qint64 sampledPeak = idle;
-        check({endless.url(), std::chrono::seconds(10)});
-        const bool closed = waitFor([&] {
-            sampledPeak = std::max(sampledPeak, statusKiB("VmRSS"));
-            return window.isNull();
-        });
-        const qint64 peak = peakReset ? statusKiB("VmHWM") : sampledPeak;
+        bool closed = false;
+        const qint64 peak = peakAboveIdle({endless.url(), std::chrono::seconds(10)}, closed);
         std::printf("[ endless ] %s: %lld KiB streamed, peak %lld KiB above idle, %s\n", row.name,
-                    static_cast<long long>(endless.written() / 1024),
-                    static_cast<long long>(peak - idle),
+                    static_cast<long long>(endless.written() / 1024), static_cast<long long>(peak),
                     dialogs.messages.empty() ? "no message" : dialogs.messages.back().c_str());
         ASSERT_TRUE(closed);
-        EXPECT_LT(peak - idle, kBoundKiB);
+        EXPECT_LT(peak, kBoundKiB);
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{errorText(901)});
     }
 }

@@ -64,4 +64,13 @@ std::optional<std::string> configFolder()
     return QFile::encodeName(folder).toStdString();
 }
 
+// Where Qt says this system keeps the files of a session.
+std::optional<std::string> runtimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(folder).toStdString();
+}
+
 } // namespace duskwell::platform

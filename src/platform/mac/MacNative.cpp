@@ -7,10 +7,15 @@
 #include "platform/dummy/NoAutostart.h"
 #include "platform/mac/MacMenuPlacement.h"
 #include "platform/posix/PosixQuitSignals.h"
+#include "platform/posix/runtimeFolder.h"
 #include "platform/qt/WidgetOverlay.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace duskwell::platform {
 
@@ -63,6 +68,14 @@ std::optional<std::string> configFolder()
     if (folder.isEmpty())
         return std::nullopt;
     return QFile::encodeName(folder).toStdString();
+}
+
+// Read here rather than through Qt, which falls back to the filesystem root when the folder it
+// would use without XDG_RUNTIME_DIR was made by another user.
+std::optional<std::string> runtimeFolder()
+{
+    return privateRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"),
+                                QFile::encodeName(QDir::tempPath()).toStdString(), ::getuid());
 }
 
 } // namespace duskwell::platform

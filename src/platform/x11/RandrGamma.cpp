@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <system_error>
+#include <string>
+#include <string_view>
 
 namespace duskwell::platform {
 
@@ -22,8 +20,13 @@ struct FreeDeleter {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
-// Far above any real record (a few CRTCs of at most 4096 entries); a larger file is not ours.
-constexpr std::uintmax_t kMaxRecordBytes = 16u << 20;
+// Far above any real record (a few CRTCs of at most 4096 entries); a larger one is not ours.
+constexpr std::uint32_t kMaxRecordBytes = 16u << 20;
+// The record is sent in pieces no larger than this, well under any server's request limit.
+constexpr std::size_t kRecordPiece = 64u << 10;
+// The root window's property that holds the record: one per X screen, kept by the X server until
+// it resets, whichever client wrote it.
+constexpr char kRecordProperty[] = "_DUSKWELL_GAMMA_RECORD";
 
 bool overlaps(const Rect& a, const Rect& b)
 {
@@ -33,40 +36,24 @@ bool overlaps(const Rect& a, const Rect& b)
            a.top < end(b.top, b.height) && b.top < end(a.top, a.height);
 }
 
-std::optional<std::string> readSmallFile(const std::string& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxRecordBytes)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return text;
-}
-
-// Through a temporary file, so a crash mid-write leaves the previous record or none, never half.
-bool writeFileAtomically(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
-}
-
 } // namespace
 
-RandrGamma::RandrGamma(xcb_connection_t* connection, xcb_window_t root, std::string recordPath)
-    : m_connection(connection), m_root(root), m_recordPath(std::move(recordPath))
+RandrGamma::RandrGamma(xcb_connection_t* connection, xcb_window_t root)
+    : m_connection(connection), m_root(root)
 {
+}
+
+xcb_atom_t RandrGamma::recordAtom() const
+{
+    if (m_recordAtom == XCB_NONE) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, sizeof kRecordProperty - 1, kRecordProperty),
+            nullptr));
+        if (reply)
+            m_recordAtom = reply->atom;
+    }
+    return m_recordAtom;
 }
 
 RandrGamma::~RandrGamma()
@@ -135,10 +122,25 @@ xcb_void_cookie_t RandrGamma::sendRamps(xcb_randr_crtc_t crtc, const GammaRamps&
 
 void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
 {
-    const auto text = readSmallFile(m_recordPath);
-    if (!text)
+    const xcb_atom_t property = recordAtom();
+    if (property == XCB_NONE)
         return;
-    if (const auto record = readGammaRecord(*text)) {
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, m_root, property, XCB_ATOM_STRING,
+                                                0, kMaxRecordBytes / 4),
+                               nullptr));
+    if (!reply || reply->type == XCB_NONE)
+        return; // no record: the last run ended cleanly, or none ran
+    // A record of another type or format, or one larger than ours could be, is not ours: it is
+    // dropped unread below.
+    std::optional<GammaRecord> record;
+    if (reply->type == XCB_ATOM_STRING && reply->format == 8 && reply->bytes_after == 0) {
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+        record = readGammaRecord(std::string_view(bytes, length));
+    }
+    if (record) {
         for (const CrtcRecord& entry : record->crtcs) {
             if (std::find(crtcs.begin(), crtcs.end(), entry.crtc) == crtcs.end())
                 continue;
@@ -161,8 +163,7 @@ bool RandrGamma::start(const std::vector<Rect>& areas)
     const std::vector<xcb_randr_crtc_t> crtcs = listCrtcs();
     if (crtcs.empty())
         return false;
-    if (!m_recordPath.empty())
-        recover(crtcs);
+    recover(crtcs);
 
     for (xcb_randr_crtc_t id : crtcs) {
         Reply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
@@ -234,22 +235,33 @@ void RandrGamma::restore()
 
 void RandrGamma::saveRecord() const
 {
-    if (m_recordPath.empty())
+    const xcb_atom_t property = recordAtom();
+    if (property == XCB_NONE)
         return;
     GammaRecord record;
     for (const Crtc& crtc : m_crtcs) {
         if (crtc.ours)
             record.crtcs.push_back({crtc.id, crtc.found, crtc.set});
     }
-    writeFileAtomically(m_recordPath, writeGammaRecord(record));
+    const std::string text = writeGammaRecord(record);
+    // Sent on the same connection before the ramps, so the server has the record before it has
+    // our ramps. A run killed between two pieces leaves a record without its end line, which the
+    // next run drops unread.
+    for (std::size_t at = 0; at == 0 || at < text.size(); at += kRecordPiece) {
+        const std::size_t piece = std::min(kRecordPiece, text.size() - at);
+        xcb_change_property(m_connection, at == 0 ? XCB_PROP_MODE_REPLACE : XCB_PROP_MODE_APPEND,
+                            m_root, property, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(piece),
+                            text.data() + at);
+    }
 }
 
 void RandrGamma::removeRecord() const
 {
-    if (m_recordPath.empty())
+    const xcb_atom_t property = recordAtom();
+    if (property == XCB_NONE)
         return;
-    std::error_code ignored;
-    std::filesystem::remove(m_recordPath, ignored);
+    xcb_delete_property(m_connection, m_root, property);
+    xcb_flush(m_connection);
 }
 
 } // namespace duskwell::platform

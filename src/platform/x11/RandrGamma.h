@@ -7,19 +7,18 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
-#include <string>
 #include <vector>
 
 namespace duskwell::platform {
 
 // Keeps the ramps every CRTC had when it started, tints the CRTCs that show the covered area by
-// composing over those, and puts them back. While ours are on a CRTC, a record of both sits in a
-// file, so the next run can undo a run that was killed before it could restore them.
+// composing over those, and puts them back. While ours are on a CRTC, a record of both sits on
+// the screen's root window, where the ramps live too: any later run on this X server, whatever
+// its session or runtime folder, can then undo a run that was killed before it could restore them.
 class RandrGamma {
 public:
-    // connection must outlive this; root is the screen's root window. recordPath is the crash
-    // record's file, empty for none.
-    RandrGamma(xcb_connection_t* connection, xcb_window_t root, std::string recordPath);
+    // connection must outlive this; root is the screen's root window.
+    RandrGamma(xcb_connection_t* connection, xcb_window_t root);
     // Puts the found ramps back.
     ~RandrGamma();
     RandrGamma(const RandrGamma&) = delete;
@@ -52,11 +51,12 @@ private:
     void recover(const std::vector<xcb_randr_crtc_t>& crtcs) const;
     void saveRecord() const;
     void removeRecord() const;
+    xcb_atom_t recordAtom() const;
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
-    std::string m_recordPath;
-    std::vector<Crtc> m_crtcs; // those that show the areas and have a gamma ramp
+    mutable xcb_atom_t m_recordAtom = XCB_NONE; // interned on first use
+    std::vector<Crtc> m_crtcs;                  // those that show the areas and have a gamma ramp
 };
 
 } // namespace duskwell::platform

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -128,6 +129,18 @@ std::string SelectionClaim::holderAddress()
     const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const int length = xcb_get_property_value_length(reply.get());
     return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string SelectionClaim::holderDescription()
+{
+    if (m_holder == XCB_NONE)
+        return "no X client";
+    // The client's resource base is what xrestop and xprop's -id show for its windows.
+    const std::uint32_t mask = xcb_get_setup(m_x.get())->resource_id_mask;
+    char text[96];
+    std::snprintf(text, sizeof text, "the X client 0x%x (its window 0x%x)", m_holder & ~mask,
+                  m_holder);
+    return text;
 }
 
 bool SelectionClaim::askHolderToRaise()

@@ -25,6 +25,7 @@ public:
     std::string holderAddress() override;
     bool askHolderToRaise() override;
     void onRaiseRequest(std::function<void()> raise) override { m_raise = std::move(raise); }
+    std::string holderDescription() override;
 
 private:
     bool findAtoms();

@@ -2,31 +2,14 @@
 #include "platform/x11/X11Gamma.h"
 
 #include "platform/Screens.h"
-#include "platform/gammaRecord.h"
 #include "platform/x11/deviceParts.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
 
 namespace duskwell::platform {
-
-namespace {
-
-// The record's file for the display Qt opened ($DISPLAY); empty without a runtime folder.
-std::string recordPath(const char* host, int display, int screen)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        return {};
-    const std::string name = gammaRecordFileName(host ? host : "", display, screen);
-    return QDir(folder).filePath(QString::fromStdString(name)).toStdString();
-}
-
-} // namespace
 
 bool X11Gamma::start(int left, int top, int width, int height)
 {
@@ -36,18 +19,18 @@ bool X11Gamma::start(int left, int top, int width, int height)
     if (!connection)
         return false;
 
+    // Qt opened $DISPLAY, whose screen number names the root window.
     char* host = nullptr;
     int display = 0;
     int screen = 0;
     if (!xcb_parse_display(nullptr, &host, &display, &screen) || screen < 0)
         screen = 0;
-    const std::string path = recordPath(host, display, screen);
     std::free(host);
     auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && roots.rem > 1; ++i)
         xcb_screen_next(&roots);
 
-    m_gamma = std::make_unique<RandrGamma>(connection, roots.data->root, path);
+    m_gamma = std::make_unique<RandrGamma>(connection, roots.data->root);
     return m_gamma->start(devicePixelParts({left, top, width, height}, m_screens.displays()));
 }
 

@@ -10,8 +10,8 @@ namespace duskwell::platform {
 
 class Screens;
 
-// Tints the CRTCs under the overlay's bounds; its crash record lives in the runtime folder, one
-// file per X screen.
+// Tints the CRTCs under the overlay's bounds; its crash record lives on the X screen's root
+// window.
 class X11Gamma : public DisplayGamma {
 public:
     // screens must outlive this object.

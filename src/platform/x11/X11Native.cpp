@@ -7,6 +7,7 @@
 #include "platform/dummy/InertGamma.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/accountHome.h"
+#include "platform/posix/runtimeFolder.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 #include "platform/x11/SelectionClaim.h"
@@ -15,12 +16,15 @@
 #include "platform/xdg/XdgAutostart.h"
 #include "platform/xdg/configFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <string_view>
+#include <unistd.h>
 
 namespace duskwell::platform {
 
@@ -120,6 +124,14 @@ std::optional<std::string> configFolder()
 {
     return xdgConfigFolder(
         {environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME"), accountHome()});
+}
+
+// Read here rather than through Qt, which falls back to the filesystem root when the folder it
+// would use without XDG_RUNTIME_DIR was made by another user.
+std::optional<std::string> runtimeFolder()
+{
+    return privateRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"),
+                                QFile::encodeName(QDir::tempPath()).toStdString(), ::getuid());
 }
 
 } // namespace duskwell::platform

@@ -31,6 +31,9 @@ constexpr char kTitle[] = "Duskwell tint";
 // WM_CLASS: instance name, then class name, each ending in a zero byte.
 constexpr char kClass[] = "duskwell\0Duskwell";
 constexpr int kRetryMs = 4;
+// How long a compositing manager that took over from another is given to set itself up before
+// the layer's windows are made again for it.
+constexpr int kRestartMs = 250;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -89,6 +92,9 @@ XcbOverlay::XcbOverlay(Screens& screens, Link link) : m_screens(screens)
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
     QObject::connect(&m_retry, &QTimer::timeout, &m_postTarget, [this] { sendPending(); });
+    m_restart.setSingleShot(true);
+    m_restart.setInterval(kRestartMs);
+    QObject::connect(&m_restart, &QTimer::timeout, &m_postTarget, [this] { restartLayer(); });
 }
 
 XcbOverlay::~XcbOverlay()
@@ -322,11 +328,14 @@ void XcbOverlay::watchCompositor()
     m_compositor = compositorRuns();
 }
 
-bool XcbOverlay::compositorRuns() const
+bool XcbOverlay::compositorRuns()
 {
     Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_compositorSelection), nullptr));
-    return owner && owner->owner != XCB_NONE;
+    m_compositorOwner = owner ? owner->owner : XCB_NONE;
+    if (m_compositorOwner != XCB_NONE)
+        m_lastCompositorOwner = m_compositorOwner;
+    return m_compositorOwner != XCB_NONE;
 }
 
 void XcbOverlay::Show()
@@ -351,6 +360,38 @@ void XcbOverlay::compositorChanged(bool runs)
     m_compositor = runs;
     applyMapping();
     reportProblemChanged();
+}
+
+void XcbOverlay::compositorReplaced()
+{
+    // A compositing manager taking over from another (xfwm4 --replace) may never paint the
+    // windows it found already there, mapped again or not: followed as the first one's end and a
+    // start with the newcomer. The windows are made anew once it has had a moment to set itself
+    // up, so it meets them as it meets any window made later.
+    if (m_parts.empty() && m_restart.isActive())
+        return; // already restarting
+    compositorChanged(false);
+    m_restartParts.clear();
+    for (const Part& part : m_parts) {
+        m_restartParts.push_back(part.rect);
+        xcb_destroy_window(m_connection, part.window);
+    }
+    m_parts.clear();
+    xcb_flush(m_connection);
+    m_restart.start();
+}
+
+void XcbOverlay::restartLayer()
+{
+    if (m_parts.empty()) {
+        for (const Rect& rect : m_restartParts)
+            makeWindow(rect);
+    }
+    m_restartParts.clear();
+    m_compositor = compositorRuns();
+    applyMapping();
+    reportProblemChanged();
+    xcb_flush(m_connection);
 }
 
 std::optional<LayerProblem> XcbOverlay::problem() const
@@ -422,9 +463,21 @@ void XcbOverlay::handleEvent(const xcb_generic_event_t& event)
 
     if (m_xfixesEvent >= 0 && type == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
-        if (notify.window == m_selectionWatcher && notify.selection == m_compositorSelection)
-            compositorChanged(notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
-                              notify.owner != XCB_NONE);
+        if (notify.window != m_selectionWatcher || notify.selection != m_compositorSelection)
+            return;
+        const bool runs = notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                          notify.owner != XCB_NONE;
+        // Another owner than the last one, whether it took over at once or after the last one
+        // let go (xfwm4 --replace does the latter).
+        const bool replaced =
+            runs && m_lastCompositorOwner != XCB_NONE && notify.owner != m_lastCompositorOwner;
+        m_compositorOwner = runs ? notify.owner : XCB_NONE;
+        if (runs)
+            m_lastCompositorOwner = notify.owner;
+        if (replaced)
+            compositorReplaced();
+        else
+            compositorChanged(runs);
         return;
     }
     if (!m_mapped || !isRootChildNews(event))

@@ -71,8 +71,10 @@ private:
     void setHints(xcb_window_t window) const;
     void watchStacking();
     void watchCompositor();
-    bool compositorRuns() const;
+    bool compositorRuns(); // and notes its owner
     void compositorChanged(bool runs);
+    void compositorReplaced();
+    void restartLayer();
     bool isOurs(xcb_window_t window) const;
     void raiseAll();
     void applyMapping();
@@ -99,8 +101,12 @@ private:
     bool m_hideRootNewsFromQt = false;
     RaiseLimiter m_raiseLimiter;
     QElapsedTimer m_clock;
-    bool m_wanted = false;     // the panel asked for the overlay to be shown
-    bool m_compositor = false; // a compositing manager owns its selection
+    bool m_wanted = false;                         // the panel asked for the overlay to be shown
+    bool m_compositor = false;                     // a compositing manager owns its selection
+    xcb_window_t m_compositorOwner = XCB_NONE;     // the selection's owner, as last told
+    xcb_window_t m_lastCompositorOwner = XCB_NONE; // the last one that was not none
+    std::vector<Rect> m_restartParts;              // the windows to make again after a takeover
+    QTimer m_restart;                              // makes them once the newcomer has set up
     bool m_mapped = false;
     // At most one redraw is queued in the X server: a drag would otherwise pile up whole-screen
     // fills that the server (and the compositor after it) works through long after the thumb

@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
 // Characters that need a backslash inside a quoted argument.
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+// Characters a valid entry may carry that a common runner still reads wrongly: gio and dex both
+// fail on the doubled '%', dex on the escapes inside quotes.
+constexpr std::string_view kMisread = "%\"`$\\";
 
 } // namespace
 
@@ -46,7 +49,8 @@ std::optional<std::string> execArgument(std::string_view program)
 
 std::optional<std::string> autostartEntry(std::string_view program)
 {
-    if (program.empty() || program.front() != '/')
+    const bool bareName = program.find('/') == std::string_view::npos;
+    if (program.empty() || (program.front() != '/' && !bareName))
         return std::nullopt;
     const auto exec = execArgument(program);
     if (!exec)
@@ -61,6 +65,21 @@ std::optional<std::string> autostartEntry(std::string_view program)
            "Icon=duskwell\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::optional<std::string>
+autostartCommand(std::string_view program,
+                 const std::function<bool(std::string_view name)>& pathFindsProgram)
+{
+    if (program.empty() || program.front() != '/' || !execArgument(program))
+        return std::nullopt;
+    if (program.find_first_of(kMisread) == std::string_view::npos)
+        return std::string(program);
+    const std::string_view name = program.substr(program.rfind('/') + 1);
+    if (name.empty() || name.find_first_of(kReserved) != std::string_view::npos ||
+        name.find_first_of(kMisread) != std::string_view::npos || !pathFindsProgram(name))
+        return std::nullopt;
+    return std::string(name);
 }
 
 } // namespace duskwell::platform

@@ -1,6 +1,7 @@
 // The text of a freedesktop.org desktop entry that starts Duskwell when the user logs in.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,17 @@ namespace duskwell::platform {
 // character, which an Exec line cannot carry.
 std::optional<std::string> execArgument(std::string_view program);
 
-// The whole entry, running program (an absolute path) with no arguments; nothing for a path that
-// is not absolute or that execArgument refuses.
+// The whole entry, running program (an absolute path, or a bare command name that PATH finds)
+// with no arguments; nothing for a relative path or one execArgument refuses.
 std::optional<std::string> autostartEntry(std::string_view program);
+
+// How the entry names program (an absolute path) so that every common runner (GLib's gio, dex,
+// KDE's and the session's autostart) starts exactly it: the path itself, unless it holds a
+// character one of them reads wrongly although the entry is valid ('%', '"', '`', '$', '\');
+// then its bare file name, when pathFindsProgram says PATH leads from that name to this same
+// file. Nothing when neither works.
+std::optional<std::string>
+autostartCommand(std::string_view program,
+                 const std::function<bool(std::string_view name)>& pathFindsProgram);
 
 } // namespace duskwell::platform

@@ -7,8 +7,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace duskwell::platform;
 
@@ -36,7 +40,7 @@ std::string validationProblems(const QString& path)
 
 TEST(XdgAutostart, EnablingWritesAValidEntryAndDisablingRemovesIt)
 {
-    const char* programs[] = {"/usr/bin/duskwell", "/home/me/my apps/dusk\"well$1\\%",
+    const char* programs[] = {"/usr/bin/duskwell", "/home/me/my apps (2)/dusk well;1",
                               "/opt/zoë's/duskwell"};
     for (const char* program : programs) {
         SCOPED_TRACE(program);
@@ -79,4 +83,96 @@ TEST(XdgAutostart, FailuresAreReportedAndLeaveNoEntry)
     ASSERT_TRUE(blocked);
     EXPECT_NE(blocked->find("autostart"), std::string::npos) << *blocked;
     EXPECT_FALSE(autostart.enabled());
+}
+
+// The entry is run for real by GLib's gio and by dex, with the program where a user may keep it:
+// each must start exactly that program, or Start at Login is refused with the reason.
+TEST(XdgAutostart, TheCommonRunnersStartTheProgramOrStartAtLoginIsRefused)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    const QString dex = QStandardPaths::findExecutable(QStringLiteral("dex"));
+    ASSERT_FALSE(gio.isEmpty()) << "gio (libglib2.0-bin) is not installed";
+    ASSERT_FALSE(dex.isEmpty()) << "dex is not installed";
+    const QByteArray savedPath = qgetenv("PATH");
+    struct Row {
+        const char* folder; // where the program lives
+        bool onPath;        // that folder is on PATH
+        bool starts;        // Start at Login is ticked, and both runners start the program
+    };
+    const Row rows[] = {
+        {"my apps", false, true}, {"100%", true, true},  {"a\"b", true, true},
+        {"a$b", true, true},      {"a\\b", true, true},  {"a`b", true, true},
+        {"100%", false, false},   {"a$b", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.folder) + (row.onPath ? ", on PATH" : ""));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QString::fromUtf8(row.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        const QString program = folder + QStringLiteral("/duskwell");
+        {
+            QFile script(program);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+        qputenv("PATH", (row.onPath ? QFile::encodeName(folder) + ':' : QByteArray()) + savedPath);
+
+        XdgAutostart autostart(dir.filePath(QStringLiteral("config")));
+        const auto problem = autostart.enable(QFile::encodeName(program).toStdString());
+        if (!row.starts) {
+            ASSERT_TRUE(problem);
+            EXPECT_NE(problem->find("PATH"), std::string::npos) << *problem;
+            EXPECT_FALSE(autostart.enabled());
+            continue;
+        }
+        ASSERT_EQ(problem, std::nullopt);
+        EXPECT_EQ(validationProblems(autostart.entryPath()), "");
+        for (const QString& runner : {gio, dex}) {
+            SCOPED_TRACE(runner.toStdString());
+            QFile::remove(marker);
+            QProcess process;
+            process.start(runner, runner == gio
+                                      ? QStringList{QStringLiteral("launch"), autostart.entryPath()}
+                                      : QStringList{autostart.entryPath()});
+            ASSERT_TRUE(process.waitForFinished(20000));
+            for (int i = 0; i < 100 && !QFileInfo::exists(marker); ++i)
+                QThread::msleep(50);
+            EXPECT_TRUE(QFileInfo::exists(marker)) << process.readAllStandardError().toStdString();
+        }
+    }
+    qputenv("PATH", savedPath);
+}
+
+// Only a regular file (or a link to one) is replaced by the entry: anything else at its path
+// is left as it is, and enabling neither hangs nor writes through it.
+TEST(XdgAutostart, OnlyARegularFileIsReplaced)
+{
+    for (const char* kind : {"fifo", "dangling link", "link to a device"}) {
+        SCOPED_TRACE(kind);
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        XdgAutostart autostart(config.path());
+        ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("autostart"))));
+        const QByteArray entry = QFile::encodeName(autostart.entryPath());
+        const std::string what = kind;
+        if (what == "fifo") {
+            ASSERT_EQ(::mkfifo(entry.constData(), 0600), 0);
+        } else {
+            const QByteArray target = what == "dangling link"
+                                          ? QFile::encodeName(config.filePath(QStringLiteral("x")))
+                                          : QByteArray("/dev/null");
+            ASSERT_EQ(::symlink(target.constData(), entry.constData()), 0);
+        }
+        struct stat before = {};
+        ASSERT_EQ(::lstat(entry.constData(), &before), 0);
+        EXPECT_TRUE(autostart.enable("/usr/bin/duskwell"));
+        struct stat after = {};
+        ASSERT_EQ(::lstat(entry.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_FALSE(QFileInfo::exists(config.filePath(QStringLiteral("x"))));
+    }
 }

@@ -49,8 +49,51 @@ TEST(AutostartEntry, RunsTheProgramAtItsAbsolutePath)
     EXPECT_EQ(entry->rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(entry->find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(entry->find("\nExec=/usr/local/bin/duskwell\n"), std::string::npos);
-    EXPECT_FALSE(autostartEntry("duskwell"));
+    // A bare name is for PATH to find (see autostartCommand).
+    const auto byName = autostartEntry("duskwell");
+    ASSERT_TRUE(byName);
+    EXPECT_NE(byName->find("\nExec=duskwell\n"), std::string::npos);
     EXPECT_FALSE(autostartEntry("./duskwell"));
+    EXPECT_FALSE(autostartEntry("bin/duskwell"));
     EXPECT_FALSE(autostartEntry(""));
     EXPECT_FALSE(autostartEntry("/a\nb"));
+}
+
+// gio, dex and the desktops' own autostart must all start exactly this program: a path one of
+// them misreads is named by its command name when PATH leads there, and refused otherwise.
+TEST(AutostartEntry, CommandEveryRunnerStartsOrNone)
+{
+    struct Row {
+        const char* name;
+        const char* program;
+        bool onPath; // PATH leads from the file name to this program
+        std::optional<std::string> expected;
+    };
+    const Row rows[] = {
+        {"plain path", "/usr/bin/duskwell", false, "/usr/bin/duskwell"},
+        {"a blank, quoted alike by all", "/home/me/my apps/duskwell", false,
+         "/home/me/my apps/duskwell"},
+        {"percent, on PATH: the name", "/home/me/100%/duskwell", true, "duskwell"},
+        {"percent, not on PATH: none", "/home/me/100%/duskwell", false, std::nullopt},
+        {"double quote: the name", "/home/me/\"x\"/duskwell", true, "duskwell"},
+        {"backslash: none off PATH", "/home/me/a\\b/duskwell", false, std::nullopt},
+        {"dollar: the name", "/home/me/$x/duskwell", true, "duskwell"},
+        {"backquote: the name", "/home/me/`x`/duskwell", true, "duskwell"},
+        {"a name that itself needs quoting: none", "/home/me/%/dusk well", true, std::nullopt},
+        {"a name with percent: none", "/home/me/dusk%well", true, std::nullopt},
+        {"relative: none", "bin/duskwell", true, std::nullopt},
+        {"a line break: none", "/a\nb/duskwell", true, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string asked;
+        const auto command = autostartCommand(row.program, [&](std::string_view name) {
+            asked = name;
+            return row.onPath;
+        });
+        EXPECT_EQ(command, row.expected);
+        if (command && *command != row.program) {
+            EXPECT_EQ(asked, *command);
+        }
+    }
 }
