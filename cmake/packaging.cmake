@@ -37,6 +37,43 @@ foreach(size IN LISTS duskwell_icon_sizes)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# The GNOME Shell extension. GNOME 43 and 44 load an extension as an imports.* script with an
+# init() function; GNOME 45 and later load it as an ES module exporting an Extension class, and
+# neither loads the other's. Both are made from one body (tintLayer.js), so they never drift
+# apart; the one installed serves the GNOME Shell this package is built for.
+set(duskwell_gnome_dir ${PROJECT_BINARY_DIR}/packaging/gnome-shell)
+configure_file(${duskwell_packaging_dir}/gnome-shell/tintLayer.js
+               ${duskwell_gnome_dir}/tintLayer.js @ONLY)
+file(READ ${duskwell_gnome_dir}/tintLayer.js DUSKWELL_TINT_LAYER)
+foreach(api IN ITEMS legacy module)
+    if(api STREQUAL "legacy")
+        set(DUSKWELL_GNOME_SHELL_VERSIONS "\"43\", \"44\"")
+    else()
+        set(DUSKWELL_GNOME_SHELL_VERSIONS "\"45\", \"46\", \"47\", \"48\"")
+    endif()
+    configure_file(${duskwell_packaging_dir}/gnome-shell/extension-${api}.js.in
+                   ${duskwell_gnome_dir}/${api}/${DUSKWELL_GNOME_EXTENSION_UUID}/extension.js @ONLY)
+    configure_file(${duskwell_packaging_dir}/gnome-shell/metadata.json.in
+                   ${duskwell_gnome_dir}/${api}/${DUSKWELL_GNOME_EXTENSION_UUID}/metadata.json
+                   @ONLY)
+endforeach()
+# Which one to install: the GNOME Shell on the build machine decides unless told.
+find_program(DUSKWELL_GNOME_SHELL gnome-shell)
+set(duskwell_gnome_api legacy)
+if(DUSKWELL_GNOME_SHELL)
+    execute_process(COMMAND ${DUSKWELL_GNOME_SHELL} --version OUTPUT_VARIABLE duskwell_gnome_version
+                    ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REGEX MATCH "[0-9]+" duskwell_gnome_major "${duskwell_gnome_version}")
+    if(duskwell_gnome_major GREATER_EQUAL 45)
+        set(duskwell_gnome_api module)
+    endif()
+endif()
+set(DUSKWELL_GNOME_SHELL_API ${duskwell_gnome_api} CACHE STRING
+    "The GNOME Shell extension to install: legacy (GNOME 43, 44) or module (GNOME 45 and later)")
+set_property(CACHE DUSKWELL_GNOME_SHELL_API PROPERTY STRINGS legacy module)
+install(DIRECTORY ${duskwell_gnome_dir}/${DUSKWELL_GNOME_SHELL_API}/${DUSKWELL_GNOME_EXTENSION_UUID}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
+
 # Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME duskwell)
 set(CPACK_PACKAGE_VENDOR "Duskwell")

@@ -17,7 +17,9 @@ inline OverlayRect MakeRect(double left, double top, double width, double height
 
 // Why a made layer cannot reach the screen for now.
 enum class LayerProblem {
-    NoCompositor, // X11 without a compositing manager: the layer would show opaque
+    NoCompositor,     // X11 without a compositing manager: the layer would show opaque
+    ExtensionMissing, // GNOME on Wayland: the extension that draws the tint is not installed
+    ExtensionOff,     // GNOME on Wayland: the extension is installed but GNOME does not run it
 };
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;

@@ -2,9 +2,12 @@
 // cannot show.
 #include "tint/TintOutput.h"
 
+#include "core/buildinfo.h"
 #include "platform/Dialogs.h"
 
 #include <QTimer>
+
+#include <string>
 
 namespace duskwell {
 
@@ -14,6 +17,29 @@ constexpr char kNeitherWorks[] =
     "Duskwell cannot tint this screen: no compositing manager is running, and the display does "
     "not let Duskwell adjust its colours. Start a compositing manager (for example picom or "
     "xcompmgr) and the tint will appear.";
+
+// What the user does about the layer's problem, display gamma being no way either.
+std::string whatToDo(platform::LayerProblem problem)
+{
+    const std::string enable = std::string("gnome-extensions enable ") + build::kGnomeExtensionUuid;
+    switch (problem) {
+    case platform::LayerProblem::NoCompositor:
+        break;
+    case platform::LayerProblem::ExtensionMissing:
+        return "Duskwell cannot tint this screen: on GNOME on Wayland the tint is drawn by "
+               "Duskwell's GNOME Shell extension, and it is not installed. Install Duskwell from "
+               "its package, which brings the extension, log out and back in, then run:\n\n" +
+               enable;
+    case platform::LayerProblem::ExtensionOff:
+        return "Duskwell cannot tint this screen yet: its GNOME Shell extension is installed but "
+               "not running. Run:\n\n" +
+               enable +
+               "\n\nand the tint appears. If GNOME answers that the extension does not exist, it "
+               "was installed after you logged in: GNOME on Wayland finds new extensions only at "
+               "login, so log out and back in, then run the command again.";
+    }
+    return kNeitherWorks;
+}
 
 } // namespace
 
@@ -111,17 +137,18 @@ void TintOutput::settle()
     // A layer that was never made has had its own message, or none where there was no display
     // to make it on.
     if (m_wanted && m_layerMade && !layerShows && !m_gammaUsable)
-        tellNeitherWorks();
+        tellNeitherWorks(*m_layer->problem());
 }
 
-void TintOutput::tellNeitherWorks()
+void TintOutput::tellNeitherWorks(platform::LayerProblem problem)
 {
     if (m_told)
         return;
     m_told = true;
     // Posted: the news may come from inside Qt's event processing, or from the panel's opening,
     // where a modal dialog must not start.
-    QTimer::singleShot(0, &m_postTarget, [this] { m_dialogs.message(kNeitherWorks); });
+    QTimer::singleShot(0, &m_postTarget,
+                       [this, text = whatToDo(problem)] { m_dialogs.message(text); });
 }
 
 } // namespace duskwell

@@ -17,9 +17,10 @@ class Dialogs;
 }
 
 // The overlay the program draws on. Every drawing goes to the layer; while the tint is shown and
-// the layer cannot reach the screen (X11 without a compositing manager), the same colour goes to
-// the displays' gamma ramps instead, and comes off them as soon as the layer can show again, the
-// tint is hidden, or this object goes. Only when neither way works is the user told, once.
+// the layer cannot reach the screen (X11 without a compositing manager, GNOME without its
+// extension), the same colour goes to the displays' gamma ramps instead, and comes off them as
+// soon as the layer can show again, the tint is hidden, or this object goes. Only when neither
+// way works is the user told, once, what would make the layer show.
 class TintOutput : public platform::OverlayWindow {
 public:
     // dialogs must outlive this object.
@@ -45,7 +46,7 @@ public:
 
 private:
     void settle();
-    void tellNeitherWorks();
+    void tellNeitherWorks(platform::LayerProblem problem);
 
     std::unique_ptr<platform::OverlayWindow> m_layer;
     std::unique_ptr<platform::DisplayGamma> m_gamma;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a finished build with CPack, unpacks it into a scratch root and
 # checks that its files lie where the desktop entry and the AppStream metadata point, that the
-# manual page is there, compressed, and that it depends on the Qt 6 runtime.
+# manual page is there, compressed, that it depends on the Qt 6 runtime, and that it holds the
+# GNOME Shell extension.
 # Usage: deb_contents_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -82,6 +83,18 @@ else
 fi
 [[ ! -e $root/usr/share/man/man1/duskwell.1 ]] || fail "an uncompressed duskwell.1 is packed too"
 
+# The GNOME Shell extension, in the folder GNOME searches, named for the uuid it declares, with
+# the script GNOME loads.
+extensions=("$root"/usr/share/gnome-shell/extensions/*/)
+if [[ ${#extensions[@]} != 1 || ! -d ${extensions[0]} ]]; then
+    fail "expected one folder in usr/share/gnome-shell/extensions, got ${extensions[*]}"
+else
+    folder=$(basename "${extensions[0]}")
+    uuid=$(sed -n 's/^ *"uuid": "\(.*\)",$/\1/p' "${extensions[0]}metadata.json")
+    [[ $uuid == "$folder" ]] || fail "the extension's folder $folder holds uuid '$uuid'"
+    [[ -s ${extensions[0]}extension.js ]] || fail "the extension $folder has no extension.js"
+fi
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depends_on() { tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -Fxq "$1"; }
@@ -107,4 +120,5 @@ if ldd "$root/usr/bin/$exec_name" | grep -q "not found"; then
 fi
 
 ((failures == 0)) || exit 1
-echo "the package holds the program, desktop entry, icons, metadata and manual page where they point"
+echo "the package holds the program, desktop entry, icons, metadata, manual page and GNOME Shell" \
+    "extension where they point"

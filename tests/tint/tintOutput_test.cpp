@@ -1,5 +1,6 @@
 // The choice between the translucent layer and display gamma, and the one message when neither
 // can tint the screen.
+#include "core/buildinfo.h"
 #include "support/RecordingGamma.h"
 #include "support/TestPlatform.h"
 #include "tint/TintOutput.h"
@@ -15,23 +16,26 @@ using namespace duskwell::test;
 
 namespace {
 
-// The layer as X11 gives it: it reaches the screen only while a compositing manager runs.
+// The layer as X11 gives it: it reaches the screen only while a compositing manager runs (or,
+// with another `why`, as GNOME gives it: only while its extension runs).
 class LayerDouble : public RecordingOverlay {
 public:
-    LayerDouble(OverlayLog& log, bool& composited, std::function<void()>& changed)
-        : RecordingOverlay(log), m_composited(composited), m_changed(changed)
+    LayerDouble(OverlayLog& log, bool& composited, const platform::LayerProblem& why,
+                std::function<void()>& changed)
+        : RecordingOverlay(log), m_composited(composited), m_why(why), m_changed(changed)
     {
     }
     std::optional<platform::LayerProblem> problem() const override
     {
         if (m_composited)
             return std::nullopt;
-        return platform::LayerProblem::NoCompositor;
+        return m_why;
     }
     void onProblemChanged(std::function<void()> changed) override { m_changed = changed; }
 
 private:
     bool& m_composited;
+    const platform::LayerProblem& m_why;
     std::function<void()>& m_changed; // the fixture calls it as the layer would
 };
 
@@ -40,15 +44,16 @@ struct TintOutputTest : ::testing::Test {
     GammaLog gamma;
     ScriptedDialogs dialogs;
     bool composited = true;
+    platform::LayerProblem why = platform::LayerProblem::NoCompositor;
     std::function<void()> changed;
     std::unique_ptr<TintOutput> output;
 
     void make(int createResult = 0)
     {
         layer.createResult = createResult;
-        output =
-            std::make_unique<TintOutput>(std::make_unique<LayerDouble>(layer, composited, changed),
-                                         std::make_unique<RecordingGamma>(gamma), dialogs);
+        output = std::make_unique<TintOutput>(
+            std::make_unique<LayerDouble>(layer, composited, why, changed),
+            std::make_unique<RecordingGamma>(gamma), dialogs);
     }
     // What draw() does: clear, fill the whole overlay, flush.
     void drawTint(double r, double g, double b, double a)
@@ -174,6 +179,38 @@ TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
     EXPECT_NE(told[0].find("compositing manager"), std::string::npos);
     EXPECT_NE(told[0].find("picom"), std::string::npos);
     EXPECT_TRUE(gamma.applied.empty());
+}
+
+TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)
+{
+    const std::string enable = std::string("gnome-extensions enable ") + build::kGnomeExtensionUuid;
+    const struct {
+        const char* name;
+        platform::LayerProblem why;
+        const char* says;
+    } rows[] = {
+        {"not installed", platform::LayerProblem::ExtensionMissing, "not installed"},
+        {"installed, not running", platform::LayerProblem::ExtensionOff, "log out and back in"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        output.reset(); // it would forget the layer's news after the next one asked for it
+        dialogs.messages.clear();
+        composited = false;
+        why = row.why;
+        make();
+        ASSERT_EQ(output->Create(0, 0, 900, 900), 0);
+        output->Show();
+        drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+        // Enabled, then disabled again: the user was told already.
+        compositorRuns(true);
+        compositorRuns(false);
+        const auto told = messages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(enable), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(row.says), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find("compositing manager"), std::string::npos) << told[0];
+    }
 }
 
 TEST_F(TintOutputTest, AFailedLayerFallsBackToGammaOrReportsTheFailure)

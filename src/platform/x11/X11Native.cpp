@@ -4,7 +4,10 @@
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
+#include "core/buildinfo.h"
 #include "platform/dummy/InertGamma.h"
+#include "platform/gnome/GnomeOverlay.h"
+#include "platform/gnome/extensionFolders.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/accountHome.h"
 #include "platform/posix/runtimeFolder.h"
@@ -41,6 +44,15 @@ public:
     Desktop desktop() const override { return Desktop::Linux; }
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
+        // Whichever way Qt reached the desktop (Wayland, or X through XWayland), GNOME Shell on
+        // Wayland draws the tint itself, through Duskwell's extension: mutter lets no client lay
+        // a dependable click-through window over the others.
+        if (gnomeOnWayland()) {
+            return std::make_unique<GnomeOverlay>(
+                extensionFolders({environmentValue("XDG_DATA_HOME"), environmentValue("HOME"),
+                                  environmentValue("XDG_DATA_DIRS")},
+                                 build::kGnomeExtensionUuid));
+        }
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("xcb"))
             return std::make_unique<XcbOverlay>(screens);
@@ -54,8 +66,9 @@ public:
     }
     std::unique_ptr<DisplayGamma> makeGamma(Screens& screens) override
     {
-        // RandR speaks to an X server; a Wayland compositor keeps the ramps to itself.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        // RandR speaks to an X server; a Wayland compositor keeps the ramps to itself, and
+        // XWayland's ramps reach no screen.
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && !gnomeOnWayland())
             return std::make_unique<X11Gamma>(screens);
         return std::make_unique<InertGamma>();
     }
@@ -67,6 +80,17 @@ public:
     }
 
 private:
+    // Asked once: the overlay and the gamma must agree.
+    bool gnomeOnWayland()
+    {
+        if (!m_gnomeOnWayland) {
+            const auto wayland = environmentValue("WAYLAND_DISPLAY");
+            m_gnomeOnWayland = wayland && !wayland->empty() && gnomeShellRuns();
+        }
+        return *m_gnomeOnWayland;
+    }
+
+    std::optional<bool> m_gnomeOnWayland;
     WindowMenuPlacement m_menus;
     XdgAutostart m_autostart;
 };

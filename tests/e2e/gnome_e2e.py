@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Runs the real duskwell under a headless GNOME Shell on Wayland, with its extension.
+
+Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: wayland (the
+panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
+set). The extension's files are installed in the home folder before the shell starts, but not
+enabled; then, as a user would see it:
+- the control panel opens with a pointer on the seat, and since the extension is off Duskwell
+  says so in one message and lays nothing over the screen;
+- `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
+  top bar and over the second monitor too) without restarting Duskwell;
+- a click under the tint reaches the native GTK window (GDK_BACKEND=wayland) beneath;
+- the panel's switch, clicked with the pointer, turns the tint off and on;
+- a Duskwell killed outright takes its tint along.
+The pointer is a virtual one the shell makes (org.gnome.Shell.Eval), and pixels come from the
+shell's own screenshots. Exits 0 on success; prints what it saw otherwise.
+
+GNOME Shell needs the sockets folder of XWayland writable and, seeing systemd's run folder, asks
+logind on the system bus; so as root it runs in a mount namespace of its own, with an empty
+/tmp/.X11-unix, no /run/systemd, and a private bus standing in for the system one. A network
+namespace of its own keeps its XWayland's abstract socket (display :0) apart from any other.
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (PANEL_CONTENT, SWITCH_CENTRE, TOLERANCE, Failure,  # noqa: E402
+                     wait_for)
+
+SIZE = (1440, 900)
+SECOND_SIZE = (1024, 768)  # a second monitor, right of the first
+ON_SECOND = (SIZE[0] + 500, 400)
+WHITE_TINTED = round(127 * 85 / 255 + 255 * (1 - 85 / 255))  # Gray at the default darkness
+BAR_TINTED = round(127 * 85 / 255)  # the same over the shell's black top bar
+INNER = "DUSKWELL_GNOME_E2E_INNER"
+# Points of the white GTK window away from the panel and from the message, which GNOME may centre
+# on the screen: where pixels are read, and where a click goes under the tint.
+PROBE = (1300, 800)
+UNDER = (1200, 750)
+WAIT_SECONDS = 30
+# The border of Qt's own window decoration around the panel's content on Wayland; on X, GNOME
+# draws the frame and reports the content's rectangle apart.
+DECORATION_SIDE = {"wayland": 3, "xcb": 0}
+
+# A white GTK 3 window over the whole work area that prints each click it receives.
+CLICKS_PY = r"""
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+window = Gtk.Window(title="clicks")
+window.override_background_color(Gtk.StateFlags.NORMAL, Gdk.RGBA(1, 1, 1, 1))
+window.add_events(Gdk.EventMask.BUTTON_PRESS_MASK)
+def pressed(widget, event):
+    if event.type == Gdk.EventType.BUTTON_PRESS:
+        print("click %d %d" % (event.x_root, event.y_root), flush=True)
+window.connect("button-press-event", pressed)
+window.connect("destroy", Gtk.main_quit)
+window.maximize()
+window.show_all()
+Gtk.main()
+"""
+
+
+class Shell:
+    """A headless GNOME Shell with its own session and system buses, in a folder of its own."""
+
+    def __init__(self, folder, extension):
+        self.folder = folder
+        self.processes = []
+        try:
+            self.begin(extension)
+        except BaseException:
+            self.close()  # a start that fails leaves no shell or bus behind
+            raise
+
+    def begin(self, extension):
+        folder = self.folder
+        runtime = os.path.join(folder, "runtime")
+        home = os.path.join(folder, "home")
+        os.makedirs(runtime, mode=0o700)
+        target = os.path.join(home, ".local/share/gnome-shell/extensions",
+                              os.path.basename(extension))
+        shutil.copytree(extension, target)
+        self.uuid = json.load(open(os.path.join(target, "metadata.json")))["uuid"]
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+                    "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+                    "XDG_DATA_HOME": os.path.join(home, ".local/share"), "LANG": "C.UTF-8",
+                    "XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "wayland"}
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.bus("system")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus("session")
+        log = open(os.path.join(folder, "shell.log"), "w")
+        self.shell = self.start(["gnome-shell", "--headless", "--wayland", "--unsafe-mode",
+                                 "--virtual-monitor", "%dx%d" % SIZE,
+                                 "--virtual-monitor", "%dx%d" % SECOND_SIZE,
+                                 "--wayland-display=wayland-e2e"], stdout=log,
+                                stderr=subprocess.STDOUT)
+        self.env["WAYLAND_DISPLAY"] = "wayland-e2e"
+
+        def ready():
+            if self.shell.poll() is not None:
+                raise Failure("gnome-shell ended with %s: %s" % (self.shell.returncode,
+                                                                 self.log_tail()))
+            return self.eval("Main.layoutManager.monitors.length", check=False) == "2"
+        wait_for("GNOME Shell", ready, WAIT_SECONDS)
+        # The shell opens on the overview, and ignores a hide while it animates there.
+        wait_for("the overview to close",
+                 lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false",
+                 WAIT_SECONDS)
+        self.eval("const C = imports.gi.Clutter; global._e2ePointer = C.get_default_backend()"
+                  ".get_default_seat().create_virtual_device(C.InputDeviceType.POINTER_DEVICE);"
+                  " true")
+        # XWayland, for Qt's xcb platform and the X display check at Duskwell's start. Its number
+        # is the first free one by the lock files in the real /tmp, which other servers share.
+        display = wait_for("XWayland", lambda: re.search(
+            r"Using public X11 display (:\d+)", self.log_tail(200000)), WAIT_SECONDS).group(1)
+        auth = wait_for("XWayland's authority", lambda: [
+            f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth")],
+            WAIT_SECONDS)
+        self.env.update(DISPLAY=display, XAUTHORITY=os.path.join(runtime, auth[0]))
+
+    def bus(self, name):
+        read_end, write_end = os.pipe()
+        self.start(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end,
+                    "--address=unix:path=" + os.path.join(self.folder, name + "_bus")],
+                   pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            return pipe.readline().strip()
+
+    def start(self, command, **options):
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=options.pop("env", self.env), **options)
+        self.processes.append(process)
+        return process
+
+    def log_tail(self, size=2000):
+        return open(os.path.join(self.folder, "shell.log")).read()[-size:]
+
+    def gdbus(self, *args):
+        return subprocess.run(["gdbus", "call", "--session", *args], env=self.env,
+                              capture_output=True, text=True, timeout=20)
+
+    def eval(self, script, check=True):
+        """The JSON text of what the script gives, evaluated inside the shell."""
+        done = self.gdbus("--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
+                          "--method", "org.gnome.Shell.Eval", script)
+        match = re.match(r"\((true|false), '(.*)'\)$", done.stdout.strip())
+        if not match or match.group(1) != "true":
+            if check:
+                raise Failure("Eval of %r: %s %s" % (script, done.stdout, done.stderr))
+            return None
+        return match.group(2)
+
+    def pixel(self, x, y):
+        path = os.path.join(self.folder, "pixel.png")
+        self.gdbus("--dest", "org.gnome.Shell.Screenshot", "--object-path",
+                   "/org/gnome/Shell/Screenshot", "--method",
+                   "org.gnome.Shell.Screenshot.ScreenshotArea", str(x), str(y), "1", "1",
+                   "false", path)
+        text = subprocess.run(["convert", path, "txt:-"], capture_output=True, text=True,
+                              timeout=20).stdout
+        match = re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1] if text else "")
+        return tuple(int(v) for v in match.groups()) if match else None
+
+    def wait_pixel(self, what, point, value):
+        """Waits for the pixel to show value: one for all channels, or (r, g, b)."""
+        expected = value if isinstance(value, tuple) else (value,) * 3
+
+        def there():
+            seen = self.pixel(*point)
+            return seen and all(abs(v - e) <= TOLERANCE for v, e in zip(seen, expected))
+        try:
+            wait_for(what, there, WAIT_SECONDS)
+        except Failure as error:
+            raise Failure("%s; saw %s at %s" % (error, self.pixel(*point), point))
+
+    def click(self, x, y):
+        self.eval("const C = imports.gi.Clutter, G = imports.gi.GLib, p = global._e2ePointer;"
+                  " let t = G.get_monotonic_time(); p.notify_absolute_motion(t, %d, %d);"
+                  " p.notify_button(t + 1000, C.BUTTON_PRIMARY, C.ButtonState.PRESSED);"
+                  " p.notify_button(t + 2000, C.BUTTON_PRIMARY, C.ButtonState.RELEASED); true"
+                  % (x, y))
+
+    def windows(self, title):
+        """(x, y, width, height) of the shown windows with that title, as GNOME frames them."""
+        text = self.eval("JSON.stringify(global.get_window_actors().map(a => a.meta_window)"
+                         ".filter(w => w.get_title() === %s && w.showing_on_its_workspace())"
+                         ".map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());"
+                         " return [r.x, r.y, r.width, r.height]; }))" % json.dumps(title))
+        return [tuple(w) for w in json.loads(json.loads(text))]
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def run(duskwell, extension, platform):
+    folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
+    shell = None
+    try:
+        shell = Shell(folder, extension)
+        clicks_log = open(os.path.join(folder, "clicks.log"), "w")
+        # The system's Python, which python3-gi serves.
+        shell.start(["/usr/bin/python3", "-c", CLICKS_PY],
+                    env=dict(shell.env, GDK_BACKEND="wayland"), stdout=clicks_log,
+                    stderr=subprocess.STDOUT)
+        try:
+            frame = wait_for("the GTK window", lambda: shell.windows("clicks"), WAIT_SECONDS)[0]
+        except Failure as error:
+            raise Failure("%s: %s" % (error, open(clicks_log.name).read().strip()))
+        # The shell may open its overview again once its start-up animation ends.
+        wait_for("the white GTK window", lambda: shell.eval(
+            "Main.overview.hide(); Main.overview.visible") == "false"
+            and shell.pixel(*PROBE) == (255, 255, 255), WAIT_SECONDS)
+
+        def clicks():
+            return open(clicks_log.name).read().split("\n")[:-1]
+
+        # A pointer on the seat, resting where GNOME may open the panel.
+        shell.click(700, 300)
+        app_log = open(os.path.join(folder, "duskwell.log"), "w")
+        app = shell.start([duskwell], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                          stdout=app_log, stderr=subprocess.STDOUT)
+
+        def panel():
+            if app.poll() is not None:
+                raise Failure("duskwell ended with %s: %s" % (app.returncode,
+                                                              open(app_log.name).read()))
+            # The panel's content has a fixed width; the message shares its title.
+            side = DECORATION_SIDE[platform]
+            return [w for w in shell.windows("Duskwell")
+                    if abs(w[2] - PANEL_CONTENT[0] - 2 * side) <= 2 and w[3] >= PANEL_CONTENT[1]]
+        wait_for("the control panel", panel, WAIT_SECONDS)
+
+        # Installed, not enabled: one message, and no layer that would swallow clicks.
+        wait_for("the message that the extension is off",
+                 lambda: len(shell.windows("Duskwell")) == 2, WAIT_SECONDS)
+        if shell.pixel(*PROBE) != (255, 255, 255):
+            raise Failure("with the extension off, the screen shows %s" % (shell.pixel(*PROBE),))
+        before = len(clicks())
+        shell.click(*PROBE)
+        wait_for("the click with the extension off", lambda: len(clicks()) > before)
+
+        desktop = shell.pixel(*ON_SECOND)  # the second monitor's background
+        enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
+                                 capture_output=True, text=True, timeout=20)
+        if enabled.returncode != 0:
+            raise Failure("gnome-extensions enable: %s" % enabled.stderr.strip())
+        shell.wait_pixel("the tint over the white GTK window", PROBE, WHITE_TINTED)
+        shell.wait_pixel("the tint over the shell's top bar", (700, 5), BAR_TINTED)
+        shell.wait_pixel("the tint over the second monitor", ON_SECOND,
+                         tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in desktop))
+        if len(shell.windows("Duskwell")) != 2:
+            raise Failure("expected the panel and one message, saw %s" % shell.windows("Duskwell"))
+
+        # Under the tint, a click reaches the native window beneath.
+        before = len(clicks())
+        shell.click(*UNDER)
+        wait_for("the click under the tint", lambda: len(clicks()) > before)
+        # Wayland tells a window only where in itself it was clicked. The shell's virtual pointer
+        # delivers a press twice, so only where the presses landed is compared.
+        expected = "click %d %d" % (UNDER[0] - frame[0], UNDER[1] - frame[1])
+        if set(clicks()[before:]) != {expected}:
+            raise Failure("the GTK window got %s, not %s" % (clicks()[before:], expected))
+
+        # The message is answered; then the panel's switch, clicked, turns the tint off and on.
+        width = panel()[0][2]
+
+        def message_closed():
+            shell.eval("global.get_window_actors().map(a => a.meta_window).filter(w => "
+                       "w.get_title() === 'Duskwell' &&"
+                       " w.frame_rect_to_client_rect(w.get_frame_rect()).width !== %d)"
+                       ".forEach(w => w.delete(global.get_current_time())); true" % width)
+            return len(shell.windows("Duskwell")) == 1
+        try:
+            wait_for("the message to close", message_closed, WAIT_SECONDS)
+        except Failure as error:
+            raise Failure("%s: Duskwell's windows %s, the panel %d wide"
+                          % (error, shell.windows("Duskwell"), width))
+        # The click above raised the GTK window over the panel; the user brings the panel back.
+        def panel_on_top():
+            return shell.eval(
+                "const w = global.get_window_actors().map(a => a.meta_window).find(w => "
+                "w.get_title() === 'Duskwell'); if (w) Main.activateWindow(w); "
+                "global.display.focus_window && global.display.focus_window.get_title()"
+            ) == '"Duskwell"'
+        wait_for("the panel on top", panel_on_top, WAIT_SECONDS)
+        # GNOME may place the panel after it first shows: wait until it stays put.
+        frames = []
+
+        def settled():
+            frames.append(panel()[0])
+            time.sleep(0.2)
+            return len(frames) > 2 and frames[-1] == frames[-2] == frames[-3]
+        wait_for("the panel to stay put", settled, WAIT_SECONDS)
+        x, y, width, height = frames[-1]
+        side = DECORATION_SIDE[platform]
+        switch = (x + side + SWITCH_CENTRE[0],
+                  y + height - side - PANEL_CONTENT[1] + SWITCH_CENTRE[1])
+        shell.click(*switch)
+        shell.wait_pixel("the tint to go at the switch", PROBE, 255)
+        shell.click(*switch)
+        shell.wait_pixel("the tint to return at the switch", PROBE, WHITE_TINTED)
+
+        # A Duskwell that dies leaves no tint behind.
+        app.send_signal(signal.SIGKILL)
+        app.wait()
+        shell.wait_pixel("the tint to go with its Duskwell", PROBE, 255)
+    finally:
+        if shell:
+            shell.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[3] not in DECORATION_SIDE:
+        print(__doc__, file=sys.stderr)
+        return 2
+    duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])
+    platform = sys.argv[3]
+    if os.geteuid() == 0 and not os.environ.get(INNER):
+        script = ("mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && "
+                  "{ [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd; } && "
+                  "exec \"$0\" \"$@\"")
+        return subprocess.run(["unshare", "--mount", "--net", "--propagation", "private", "sh",
+                               "-c", script, sys.executable, os.path.abspath(__file__), duskwell,
+                               extension, platform],
+                              env=dict(os.environ, **{INNER: "1"})).returncode
+    try:
+        run(duskwell, extension, platform)
+    except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
+        print("FAIL gnome %s: %s" % (platform, error))
+        return 1
+    print("PASS gnome %s" % platform)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
