@@ -59,6 +59,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
     const std::vector<Row> expected = {
         {"File", "FileMenu", "FilePrintHelp", "Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"File", "FileMenu", "FileSchedule", "Schedule...", {}},
+        {"File", "FileMenu", "FilePause", "Pause for 1 Hour", {}},
         {"File", "FileMenu", "FileStartatLogin", "Start at Login", {}},
         {"File", "FileMenu", "", "", {}},
         {"File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
