@@ -13,8 +13,8 @@ namespace duskwell::platform {
 // character, which an Exec line cannot carry.
 std::optional<std::string> execArgument(std::string_view program);
 
-// The whole entry, running program (an absolute path) with no arguments; nothing for a path that
-// is not absolute or that execArgument refuses.
+// The whole entry, running program (an absolute path) with --hidden, and only while program is
+// there (TryExec); nothing for a path that is not absolute or that execArgument refuses.
 std::optional<std::string> autostartEntry(std::string_view program);
 
 } // namespace duskwell::platform
