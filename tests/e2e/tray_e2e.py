@@ -6,7 +6,8 @@ Usage: tray_e2e.py CASE DUSKWELL XHELPER WMCLOSE SNIHELPER, CASE one of:
   close-keeps-running the panel's close box hides it while the tray is there, the tint stays;
                       Quit in the tray's menu ends duskwell with 0 and saves;
   status-notifier     through a StatusNotifier watcher: the icon registers, its menu and tooltip
-                      follow the tint, Duskwell On switches it, Quit ends with 0 and saves;
+                      follow the tint, a click on it hides and shows the panel, Duskwell On
+                      switches the tint, Quit ends with 0 and saves;
   hidden              --hidden tints without mapping the panel; a plain launch maps it;
   pause-restart       --pause switches the tint off and --status says until when; restarted
                       during the pause it stays off and comes back at the saved end.
@@ -176,6 +177,12 @@ def status_notifier(session, _wmclose, sni):
     tooltip = session.run([sni, "tooltip", *item]).strip()
     if tooltip != "Duskwell: On, Gray, 85":
         raise Failure("tooltip %r" % tooltip)
+    # A click on the icon puts the panel away and brings it back.
+    wait_for("the panel", lambda: panels(session))
+    session.run([sni, "activate", *item])
+    wait_for("the panel to go at a click on the icon", lambda: not panels(session))
+    session.run([sni, "activate", *item])
+    wait_for("the panel back at a second click", lambda: panels(session))
     session.run([sni, "click", *item, "Duskwell On"])
     session.wait_pixels(TINT_POINTS, UNTINTED)
     wait_for("the off tooltip",
