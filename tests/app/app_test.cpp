@@ -341,4 +341,16 @@ TEST(App, ALaunchSwitchOptionOpensThePanelThatWay)
         EXPECT_EQ(doubles.overlay.fills > 0, row.on);
         EXPECT_EQ(doubles.overlay.visible, row.on);
     }
+
+    // Inside a scheduled period the option still wins: the schedule's first look after the panel
+    // opens must not switch the tint back on.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    writeFile(path, "#Schedule 20:00-07:00\n#Fade 0\n");
+    test::TestPlatform doubles; // midnight, UTC: inside the period
+    App app(doubles.platform(), path);
+    app.start(rows[0].launch);
+    EXPECT_FALSE(app.window1()->Checkbox1->isChecked());
+    EXPECT_EQ(doubles.overlay.fills, 0);
+    EXPECT_FALSE(doubles.overlay.visible);
 }
