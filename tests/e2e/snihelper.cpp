@@ -1,8 +1,9 @@
 // A StatusNotifier watcher and host for the tray tests, on whatever session bus the environment
 // names (a private one in the tests):
 //
-//   snihelper watch                   owns the watcher's name and says "ready", then prints
-//                                     "item SERVICE PATH" for each icon that registers
+//   snihelper watch                   owns the watcher's name (and the notification server's) and
+//                                     says "ready", then prints "item SERVICE PATH" for each icon
+//                                     that registers and "notify SUMMARY" for each notification
 //   snihelper labels SERVICE PATH     prints the labels of the icon's menu, one a line
 //   snihelper click SERVICE PATH TEXT clicks the menu item labelled TEXT (mnemonics ignored)
 //   snihelper activate SERVICE PATH   clicks the icon itself
@@ -16,6 +17,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QObject>
 #include <QStringList>
 
@@ -61,6 +63,28 @@ signals:
 
 private:
     QStringList m_items;
+};
+
+// The desktop's notification server, where a StatusNotifier icon's messages go. Taken as raw
+// messages, so a sender's choice of integer types does not keep its Notify from arriving.
+class Notifications : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QList<QVariant> args = message.arguments();
+        if (message.member() == QLatin1String("Notify") && args.size() >= 4) {
+            std::printf("notify %s\n", qPrintable(args.at(3).toString()));
+            std::fflush(stdout);
+            return connection.send(message.createReply(QVariant::fromValue(++m_last)));
+        }
+        if (message.member() == QLatin1String("GetCapabilities"))
+            return connection.send(message.createReply(QStringList{QStringLiteral("body")}));
+        return connection.send(message.createReply());
+    }
+
+private:
+    uint m_last = 0;
 };
 
 QVariant property(const QString& service, const QString& path, const char* name)
@@ -141,10 +165,14 @@ int main(int argc, char* argv[])
     const QString mode = args.constFirst();
     if (mode == QLatin1String("watch") && args.size() == 1) {
         Watcher watcher;
+        Notifications notifications;
         if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                                 QDBusConnection::ExportAllSlots |
                                     QDBusConnection::ExportAllSignals |
                                     QDBusConnection::ExportAllProperties) ||
+            !bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                       &notifications) ||
+            !bus.registerService(QStringLiteral("org.freedesktop.Notifications")) ||
             !bus.registerService(QString::fromLatin1(kWatcher))) {
             std::fputs("snihelper: cannot own the watcher's name\n", stderr);
             return 1;

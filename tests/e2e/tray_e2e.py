@@ -6,8 +6,9 @@ Usage: tray_e2e.py CASE DUSKWELL XHELPER WMCLOSE SNIHELPER, CASE one of:
   close-keeps-running the panel's close box hides it while the tray is there, the tint stays;
                       Quit in the tray's menu ends duskwell with 0 and saves;
   status-notifier     through a StatusNotifier watcher: the icon registers, its menu and tooltip
-                      follow the tint, a click on it hides and shows the panel, Duskwell On
-                      switches the tint, Quit ends with 0 and saves;
+                      follow the tint, a click on it hides and shows the panel, the close box
+                      hides it too and says so once, Duskwell On switches the tint, Quit ends
+                      with 0 and saves;
   hidden              --hidden tints without mapping the panel; a plain launch maps it;
   pause-restart       --pause switches the tint off and --status says until when; restarted
                       during the pause it stays off and comes back at the saved end.
@@ -15,6 +16,7 @@ Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import re
+import select
 import signal
 import subprocess
 import sys
@@ -156,6 +158,7 @@ def close_keeps_running(session, wmclose, _sni):
 # The StatusNotifier watcher.
 
 def sni_item(session, sni):
+    """The icon's service and path, and the watcher."""
     watcher = session.start([sni, "watch"], stdout=subprocess.PIPE, text=True)
     if watcher.stdout.readline().strip() != "ready":
         raise Failure("the watcher did not start")
@@ -163,11 +166,26 @@ def sni_item(session, sni):
     line = watcher.stdout.readline().split()
     if len(line) != 3 or line[0] != "item":
         raise Failure("no icon registered (log: %s)" % session.log())
-    return line[1:]
+    return line[1:], watcher
 
 
-def status_notifier(session, _wmclose, sni):
-    item = sni_item(session, sni)
+def lines_within(process, seconds):
+    """The lines the process prints within the time."""
+    lines = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        ready, _, _ = select.select([process.stdout], [], [], max(0, end - time.monotonic()))
+        if not ready:
+            break
+        line = process.stdout.readline()
+        if not line:
+            break
+        lines.append(line.strip())
+    return lines
+
+
+def status_notifier(session, wmclose, sni):
+    item, watcher = sni_item(session, sni)
     session.wait_pixels(TINT_POINTS, TINTED)
     labels = session.run([sni, "labels", *item]).splitlines()
     for label in ("Duskwell On", "Tint", "Gray", "My Tint", "Darker", "Brighter",
@@ -182,7 +200,18 @@ def status_notifier(session, _wmclose, sni):
     session.run([sni, "activate", *item])
     wait_for("the panel to go at a click on the icon", lambda: not panels(session))
     session.run([sni, "activate", *item])
-    wait_for("the panel back at a second click", lambda: panels(session))
+    panel = wait_for("the panel back at a second click", lambda: panels(session))[0]
+    # The close box puts the panel away while the icon is there, and says so the first time only.
+    for _ in range(2):
+        session.run([wmclose, panel[0]])
+        wait_for("the panel to go at its close box", lambda: not panels(session))
+        if session.app.poll() is not None:
+            raise Failure("duskwell ended at the close box (log: %s)" % session.log())
+        session.run([sni, "activate", *item])
+        panel = wait_for("the panel back", lambda: panels(session))[0]
+    notes = [line for line in lines_within(watcher, 2) if line.startswith("notify ")]
+    if notes != ["notify Duskwell is still running"]:
+        raise Failure("notifications at the close box: %s" % notes)
     session.run([sni, "click", *item, "Duskwell On"])
     session.wait_pixels(TINT_POINTS, UNTINTED)
     wait_for("the off tooltip",
