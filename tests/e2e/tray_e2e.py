@@ -112,10 +112,20 @@ def tray_icon(session):
     return wait_for("duskwell's icon in the tray", find)
 
 
-def tray_menu(session, icon, keys):
+def tray_menu(session, keys):
     """Opens the icon's menu with the right button and picks an item with the keys."""
-    session.run(["xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3"])
-    wait_for("the tray menu", lambda: menu_popup(session))
+    # trayer may still be fitting its width to the icons it embeds, which moves the icon: each
+    # try looks for it afresh.
+    for _ in range(4):
+        icon = tray_icon(session)
+        session.run(["xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3"])
+        try:
+            wait_for("the tray menu", lambda: menu_popup(session), seconds=3)
+            break
+        except Failure:
+            continue
+    else:
+        raise Failure("the tray menu did not open at a right click on the icon")
     session.run(["xdotool", "key", "--delay", "100", *keys])
     wait_for("the tray menu to close", lambda: not menu_popup(session))
 
@@ -129,12 +139,11 @@ def xembed(session, _wmclose, _sni):
     start_trayer(session)
     session.start_duskwell()
     session.wait_pixels(TINT_POINTS, TINTED)
-    icon = tray_icon(session)
-    tray_menu(session, icon, ["Down", "Return"])  # the first item: Duskwell On
+    tray_menu(session, ["Down", "Return"])  # the first item: Duskwell On
     session.wait_pixels(TINT_POINTS, UNTINTED)
     if status(session) != "Off Gray 85":
         raise Failure("after the tray's Duskwell On: %s" % status(session))
-    tray_menu(session, icon, ["Down", "Return"])
+    tray_menu(session, ["Down", "Return"])
     session.wait_pixels(TINT_POINTS, TINTED)
 
 
@@ -142,14 +151,14 @@ def close_keeps_running(session, wmclose, _sni):
     start_trayer(session)
     session.start_duskwell()
     panel = wait_for("the panel", lambda: panels(session))[0]
-    icon = tray_icon(session)
+    tray_icon(session)  # the tray holds the icon before the close box is tried
     session.run([wmclose, panel[0]])
     wait_for("the panel to go", lambda: not panels(session))
     time.sleep(1)
     if session.app.poll() is not None:
         raise Failure("duskwell ended with %s at the close box" % session.app.returncode)
     session.wait_pixels(TINT_POINTS, TINTED)
-    tray_menu(session, icon, ["Up", "Return"])  # the last item: Quit
+    tray_menu(session, ["Up", "Return"])  # the last item: Quit
     wait_exit(session)
     if "#Glasses On" not in settings(session):
         raise Failure("settings not saved at Quit: %r" % settings(session))
