@@ -3,6 +3,19 @@ include(GNUInstallDirs)
 
 # The AppStream component id; the desktop entry, icon and window class are all plain "duskwell".
 set(DUSKWELL_APP_ID "com.example.duskwell")
+
+# Who answers for a package and where its home page is. A package built without saying so names
+# the one who built it, the Debian way (DEBFULLNAME and DEBEMAIL), or else an address that
+# plainly reaches no one, and carries no home page rather than an invented one.
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+    set(duskwell_default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+    set(duskwell_default_maintainer "Duskwell local build <nobody@duskwell.invalid>")
+endif()
+set(DUSKWELL_PACKAGE_MAINTAINER "${duskwell_default_maintainer}" CACHE STRING
+    "The Debian package's maintainer, as \"Name <address>\"")
+set(DUSKWELL_HOMEPAGE "" CACHE STRING
+    "Duskwell's home page for the package and the software centre; empty: none is named")
 set(duskwell_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(duskwell_icon_sizes 16 22 24 32 48 64 128 256)
 
@@ -10,6 +23,11 @@ set(duskwell_icon_sizes 16 22 24 32 48 64 128 256)
 set_property(TARGET duskwell PROPERTY AUTORCC ON)
 target_sources(duskwell PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
 
+if(DUSKWELL_HOMEPAGE)
+    set(DUSKWELL_METAINFO_HOMEPAGE "\n  <url type=\"homepage\">${DUSKWELL_HOMEPAGE}</url>")
+else()
+    set(DUSKWELL_METAINFO_HOMEPAGE "")
+endif()
 configure_file(${duskwell_packaging_dir}/${DUSKWELL_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml @ONLY)
 
@@ -24,12 +42,24 @@ add_custom_command(OUTPUT ${DUSKWELL_MANPAGE}.gz
                    COMMENT "Compressing the manual page")
 add_custom_target(duskwell_manpage ALL DEPENDS ${DUSKWELL_MANPAGE}.gz)
 
+# The package's changelog and copyright file, where Debian looks for them. The changelog is
+# compressed like the manual page.
+set(duskwell_doc_dir ${PROJECT_BINARY_DIR}/packaging/doc)
+configure_file(${duskwell_packaging_dir}/debian/changelog.in ${duskwell_doc_dir}/changelog @ONLY)
+add_custom_command(OUTPUT ${duskwell_doc_dir}/changelog.gz
+                   COMMAND ${DUSKWELL_GZIP} -9nf -k ${duskwell_doc_dir}/changelog
+                   DEPENDS ${duskwell_doc_dir}/changelog
+                   COMMENT "Compressing the package changelog")
+add_custom_target(duskwell_changelog ALL DEPENDS ${duskwell_doc_dir}/changelog.gz)
+
 install(TARGETS duskwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${duskwell_packaging_dir}/duskwell.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DUSKWELL_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${duskwell_doc_dir}/changelog.gz ${duskwell_packaging_dir}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/duskwell)
 install(FILES ${duskwell_packaging_dir}/duskwell.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS duskwell_icon_sizes)
@@ -77,16 +107,20 @@ install(DIRECTORY ${duskwell_gnome_dir}/${DUSKWELL_GNOME_SHELL_API}/${DUSKWELL_G
 # Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME duskwell)
 set(CPACK_PACKAGE_VENDOR "Duskwell")
-set(CPACK_PACKAGE_CONTACT "${DUSKWELL_AUTHOR_MAIL}")
-string(REGEX REPLACE "^mailto:" "" duskwell_maintainer "${DUSKWELL_AUTHOR_MAIL}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Duskwell <${duskwell_maintainer}>")
+set(CPACK_PACKAGE_CONTACT "${DUSKWELL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DUSKWELL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dim and tint the whole screen to rest your eyes")
+# Debian shows each line as it is: within 80 columns with the leading blank CPack adds.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Duskwell lays one click-through, translucent layer over the desktop and tints it at the
-darkness you choose; a small control panel switches it on and off, picks the tint and sets
-the darkness. On X11 a compositing manager blends the layer; without one, Duskwell tints
+    "Duskwell lays one click-through, translucent layer over the desktop and
+tints it at the darkness you choose. A small control panel and a tray icon
+switch it on and off, pause it for an hour, pick the tint and set the
+darkness; a schedule can switch it at fixed times or at sunset and sunrise.
+On X11 a compositing manager blends the layer; without one, Duskwell tints
 through the display's gamma.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${DUSKWELL_SITE_URL}/duskwell/")
+if(DUSKWELL_HOMEPAGE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DUSKWELL_HOMEPAGE}")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

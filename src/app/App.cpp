@@ -7,14 +7,17 @@
 #include "help/Help.h"
 #include "panel/Window1.h"
 #include "platform/Autostart.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
+#include "schedule/scheduleState.h"
 #include "settings/directives.h"
 #include "settings/prefs.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
+#include "tray/TrayIcon.h"
 #include "ui/SingleWindow.h"
 #include "update/selfTest.h"
 
@@ -49,20 +52,22 @@ App::~App()
 {
     // The Schedule window edits values that end with the application.
     delete ScheduleWindow::openInstance();
+    m_tray.reset();
     m_window1.reset();
     // Still here when no panel took it over.
     delete m_menuBar1;
 }
 
-void App::start(SwitchChange launchSwitch)
+void App::start(const Command& launch)
 {
     Event_Open();
     m_schedule = std::make_unique<ScheduleDriver>(m_prefModule, m_platform.clock, m_platform.zone);
     SwitchControl control;
     const bool scheduled = m_schedule->switchAtLaunch();
+    const bool pausedAtLaunch = m_schedule->paused();
     // The panel opens with the switch a launch option asks for, so a tint that is to be off never
     // shows for a moment first; like a click, it overrides the schedule until its next change.
-    control.onAtOpen = switchAfter(scheduled, launchSwitch);
+    control.onAtOpen = !launch.pauseMinutes && switchAfter(scheduled, launch.switchTo);
     control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
     control.userSwitched = [this] { m_schedule->userSwitched(); };
     m_window1 = std::make_unique<Window1>(
@@ -74,11 +79,16 @@ void App::start(SwitchChange launchSwitch)
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, &m_saveSoon,
                      [this] { m_saveSoon.start(); });
     Window1* panel = m_window1.get();
+    // Told before the driver takes the switch over, so its first look does not undo the option.
+    // A switch option given at launch ends a saved pause, as any change of the switch does.
+    if (launch.pauseMinutes)
+        m_schedule->pause(*launch.pauseMinutes);
+    else if (panel->Checkbox1->isChecked() != scheduled ||
+             (pausedAtLaunch && launch.switchTo != SwitchChange::Keep))
+        m_schedule->userSwitched();
     m_schedule->attach({[panel] { return panel->Checkbox1->isChecked(); },
                         [panel](bool on) { panel->setSwitch(on); },
                         [panel] { panel->redrawTint(); }});
-    if (panel->Checkbox1->isChecked() != scheduled)
-        m_schedule->userSwitched();
     m_menuBar1->showOn(*m_window1);
     m_window1->AddMenuHandlers(
         [bar = m_menuBar1.data()](QWidget* window, const QString& name, MenuBar1::Handler handler) {
@@ -86,7 +96,82 @@ void App::start(SwitchChange launchSwitch)
         });
     // The help window does not outlast a minimised panel coming back.
     QObject::connect(m_window1.get(), &Window1::restored, [] { Help::closeInstance(); });
-    m_window1->show();
+
+    TrayIcon::Commands commands;
+    commands.toggleSwitch = [panel] { panel->Checkbox1->click(); };
+    commands.chooseTint = [panel](int row) { panel->TintColor->setCurrentIndex(row); };
+    commands.darker = [this](int steps) {
+        Command step;
+        step.darknessSteps = steps;
+        applyCommand(step);
+    };
+    commands.pauseOrResume = [this] { FilePause_Action(); };
+    commands.showSchedule = [this] { FileSchedule_Action(); };
+    commands.showPanel = [panel] { bringToFront(panel); };
+    commands.togglePanel = [this] { togglePanel(); };
+    commands.quit = [this] { quit(); };
+    m_tray = std::make_unique<TrayIcon>(std::move(commands));
+    // Without a tray nothing could bring a hidden panel back: its close box then ends Duskwell.
+    m_window1->setCloseHides([this] { return m_tray->available(); });
+    QObject::connect(m_window1.get(), &Window1::hiddenByClose, m_tray.get(),
+                     [this] { m_tray->sayStillRunning(); });
+    QObject::connect(m_window1.get(), &Window1::prefsChanged, m_tray.get(),
+                     [this] { showState(); });
+    QObject::connect(m_schedule.get(), &ScheduleDriver::updated, m_tray.get(),
+                     [this] { showState(); });
+    QObject::connect(m_tray->menu(), &QMenu::aboutToShow, m_tray.get(), [this] { showState(); });
+    showState();
+    if (!launch.hidden)
+        m_window1->show();
+}
+
+void App::showState()
+{
+    if (!m_window1 || !m_tray)
+        return;
+    TrayState state;
+    state.on = m_window1->Checkbox1->isChecked();
+    state.tint = m_window1->TintColor->currentText().toStdString();
+    state.darkness = m_window1->DarknessSlider->value();
+    if (m_schedule->paused())
+        state.pausedUntil =
+            clockText(m_platform.zone, m_schedule->pausedUntil(), m_platform.clock.msSinceEpoch());
+    m_tray->update(state);
+    m_menuBar1->FilePause->setText(m_schedule->paused() ? QStringLiteral("Resume")
+                                                        : QStringLiteral("Pause for 1 Hour"));
+}
+
+void App::togglePanel()
+{
+    if (m_window1->isVisible() && !(m_window1->windowState() & Qt::WindowMinimized))
+        m_window1->hide();
+    else
+        bringToFront(m_window1.get());
+}
+
+void App::pause(int minutes)
+{
+    if (m_window1)
+        m_schedule->pause(minutes);
+}
+
+void App::resume()
+{
+    // A click on the switch, as the user's: it ends the pause and draws the tint.
+    if (m_window1 && !m_window1->Checkbox1->isChecked())
+        m_window1->Checkbox1->click();
+}
+
+bool App::FilePause_Action()
+{
+    if (!m_schedule)
+        return false;
+    constexpr int kMenuPauseMinutes = 60;
+    if (m_schedule->paused())
+        resume();
+    else
+        pause(kMenuPauseMinutes);
+    return true;
 }
 
 void App::Event_Open()
@@ -147,9 +232,13 @@ void App::AddMenuHandlers()
     m_menuBar1->addApplicationHandler("FileQuit", [this] { return FileQuit_Action(); });
     m_menuBar1->addApplicationHandler("FileStartatLogin",
                                       [this] { return FileStartatLogin_Action(); });
+    m_menuBar1->addApplicationHandler("FilePause", [this] { return FilePause_Action(); });
     // The entry can come and go behind the program's back (another session, the desktop's own
     // settings), so the tick is read from it each time the menu opens.
-    QObject::connect(m_menuBar1->FileMenu, &QMenu::aboutToShow, [this] { showStartAtLogin(); });
+    QObject::connect(m_menuBar1->FileMenu, &QMenu::aboutToShow, [this] {
+        showStartAtLogin();
+        showState();
+    });
     showStartAtLogin();
 }
 
@@ -189,15 +278,21 @@ void App::applyCommand(const Command& command)
     const bool on = panel->Checkbox1->isChecked();
     if (switchAfter(on, command.switchTo) != on)
         panel->Checkbox1->click();
+    if (command.pauseMinutes)
+        pause(*command.pauseMinutes);
 }
 
 std::string App::statusLine() const
 {
     if (!m_window1)
         return {};
+    const std::string pausedUntil =
+        m_schedule->paused()
+            ? clockText(m_platform.zone, m_schedule->pausedUntil(), m_platform.clock.msSinceEpoch())
+            : std::string();
     return duskwell::statusLine(m_window1->Checkbox1->isChecked(),
                                 m_window1->TintColor->currentText().toStdString(),
-                                m_window1->DarknessSlider->value());
+                                m_window1->DarknessSlider->value(), pausedUntil);
 }
 
 InstanceReply App::answer(const InstanceRequest& request)

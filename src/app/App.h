@@ -19,6 +19,7 @@ namespace duskwell {
 
 class MenuBar1;
 class ScheduleDriver;
+class TrayIcon;
 class Window1;
 
 class App {
@@ -30,21 +31,29 @@ public:
     ~App();
 
     // Runs the start-up handler, then opens the control panel as the default window, its switch
-    // as the schedule decides and then changed as a launch option asks.
-    void start(SwitchChange launchSwitch = SwitchChange::Keep);
+    // as the schedule or a saved pause decides and then changed as the launch's switch or pause
+    // option asks; shown unless the launch asks for it hidden. The launch's other options are
+    // applyCommand's.
+    void start(const Command& launch = {});
 
     Module1& module1() { return m_module1; }
     PrefModule& prefModule() { return m_prefModule; }
     Window1* window1() const { return m_window1.get(); }
     ScheduleDriver* schedule() const { return m_schedule.get(); }
+    TrayIcon* tray() const { return m_tray.get(); }
     MenuBar1* menuBar1() const;
     const platform::Platform& platform() const { return m_platform; }
 
     // Makes the command's changes on the panel's controls, in the command's order, so that each
     // control's own handler runs as if the user had set it. Nothing before the panel exists.
     void applyCommand(const Command& command);
-    // The panel as a status bar shows it: switch, tint menu text, darkness.
+    // The panel as a status bar shows it: switch, tint menu text, darkness, and a pause's end.
     std::string statusLine() const;
+    // Switches the tint off for minutes (or until the schedule's next change); ends with any
+    // change of the switch.
+    void pause(int minutes);
+    // Ends the pause now, as ticking the switch does.
+    void resume();
     // Answers what a later launch asks: brings the panel to the front, or applies its options.
     InstanceReply answer(const InstanceRequest& request);
 
@@ -61,6 +70,11 @@ private:
     bool FileSchedule_Action();
     bool FileQuit_Action();
     bool FileStartatLogin_Action();
+    bool FilePause_Action();
+    // Shows the switch, the tint, the darkness and the pause in the tray and the Pause item.
+    void showState();
+    // A click on the tray icon: the panel comes to the front, or goes away if it is shown.
+    void togglePanel();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.
     void showStartAtLogin();
     // Ends the program the way closing the control panel does, saving the settings.
@@ -80,6 +94,8 @@ private:
     // Made before the panel, whose switch it sets at launch; ends after it.
     std::unique_ptr<ScheduleDriver> m_schedule;
     std::unique_ptr<Window1> m_window1;
+    // Made after the panel, whose commands its menu runs; ends before it.
+    std::unique_ptr<TrayIcon> m_tray;
     // Made with the application; the panel takes it over where menu bars belong to windows.
     QPointer<MenuBar1> m_menuBar1;
     QTimer m_saveSoon;                // restarted by each change

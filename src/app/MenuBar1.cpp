@@ -21,6 +21,7 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     // Ctrl+P on Linux and Windows; Qt maps Ctrl to Command on macOS.
     FilePrintHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     FileSchedule = makeItem(FileMenu, "FileSchedule", "&Schedule...");
+    FilePause = makeItem(FileMenu, "FilePause", "Pa&use for 1 Hour");
     // Ticked while the desktop will start Duskwell at login; its handler keeps the tick true.
     FileStartatLogin = makeItem(FileMenu, "FileStartatLogin", "Start at &Login");
     FileStartatLogin->setCheckable(true);

@@ -34,6 +34,7 @@ public:
     QMenu* FileMenu = nullptr;
     QAction* FilePrintHelp = nullptr;
     QAction* FileSchedule = nullptr;
+    QAction* FilePause = nullptr; // "Pause for 1 Hour", or "Resume" while a pause runs
     QAction* FileStartatLogin = nullptr;
     QAction* FileQuit = nullptr; // where the platform puts Quit: end of File, or the app menu
     QMenu* CheckforUpdateMenu = nullptr;

@@ -62,9 +62,21 @@ std::string colorRule()
     return "--color takes R,G,B, three whole numbers from 0 to 255";
 }
 
+std::string pauseRule()
+{
+    return "--pause takes whole minutes from " + std::to_string(kPauseMinutesMin) + " to " +
+           std::to_string(kPauseMinutesMax);
+}
+
 bool Command::changesPanel() const
 {
-    return customTint || tint || darkness || darknessSteps != 0 || switchTo != SwitchChange::Keep;
+    return customTint || tint || darkness || darknessSteps != 0 || switchTo != SwitchChange::Keep ||
+           pauseMinutes;
+}
+
+bool Command::sendsCommand() const
+{
+    return changesPanel() || status || hidden;
 }
 
 Checked<int> readDarkness(std::string_view text)
@@ -80,6 +92,14 @@ Checked<int> readTint(std::string_view text)
     if (const auto index = tintIndex(text))
         return {index, {}};
     return {std::nullopt, "unknown tint " + quoted(text) + ": " + tintRule()};
+}
+
+Checked<int> readPause(std::string_view text)
+{
+    const auto value = wholeNumber(text);
+    if (value && *value >= kPauseMinutesMin && *value <= kPauseMinutesMax)
+        return {value, {}};
+    return {std::nullopt, pauseRule() + ", not " + quoted(text)};
 }
 
 Checked<Color> readColor(std::string_view text)
@@ -153,15 +173,22 @@ std::vector<std::string> commandArguments(const Command& command)
         arguments.emplace_back("--toggle");
         break;
     }
+    if (command.pauseMinutes)
+        arguments.push_back("--pause=" + std::to_string(*command.pauseMinutes));
+    if (command.hidden)
+        arguments.emplace_back("--hidden");
     if (command.status)
         arguments.emplace_back("--status");
     return arguments;
 }
 
-std::string statusLine(bool on, std::string_view tint, int darkness)
+std::string statusLine(bool on, std::string_view tint, int darkness, std::string_view pausedUntil)
 {
-    return std::string(on ? "On " : "Off ") + std::string(tint.empty() ? "-" : tint) + ' ' +
-           std::to_string(darkness);
+    const std::string values =
+        std::string(tint.empty() ? "-" : tint) + ' ' + std::to_string(darkness);
+    if (!pausedUntil.empty())
+        return "Paused " + values + " until " + std::string(pausedUntil);
+    return (on ? "On " : "Off ") + values;
 }
 
 } // namespace duskwell

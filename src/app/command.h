@@ -18,11 +18,15 @@ inline constexpr int kExitBadUsage = 2; // nothing was sent, nothing changed
 
 enum class SwitchChange { Keep, On, Off, Toggle };
 
+// A pause's length in minutes: up to a day.
+inline constexpr int kPauseMinutesMin = 1;
+inline constexpr int kPauseMinutesMax = 1440;
+
 // A change to the panel's controls and, optionally, a question about them. Whatever order the
 // options came in, they apply in the order of these members: My Tint's colour first (so a tint
 // change in the same call draws with it), then the tint, the darkness, the steps, the switch (so
-// turning the tint on draws once, with everything else already set), and the status line last,
-// reporting the panel after the change.
+// turning the tint on draws once, with everything else already set) or the pause, which excludes
+// a switch option, and the status line last, reporting the panel after the change.
 struct Command {
     std::optional<Color> customTint; // --color: My Tint's colour, set as the swatch sets it
     std::optional<int> tint;         // --tint: a row of the tint menu, an index into kTintNames
@@ -31,12 +35,18 @@ struct Command {
     // -kMaxSteps..kMaxSteps, which already crosses the whole range.
     int darknessSteps = 0;
     SwitchChange switchTo = SwitchChange::Keep;
-    bool status = false; // --status
+    std::optional<int> pauseMinutes; // --pause: off now, on again after kPauseMinutesMin..Max
+    bool status = false;             // --status
+    // --hidden: a Duskwell this launch starts opens no panel, and a running one is not brought
+    // to the front.
+    bool hidden = false;
 
     static constexpr int kMaxSteps = (kDarknessMax - kDarknessMin) / kDarknessPageStep;
 
     // Whether applying it would touch a control (a plain launch or a bare --status does not).
     bool changesPanel() const;
+    // Whether a running Duskwell is sent the command rather than asked to show its panel.
+    bool sendsCommand() const;
     bool operator==(const Command&) const = default;
 };
 
@@ -44,6 +54,7 @@ struct Command {
 std::string darknessRule();
 std::string tintRule();
 std::string colorRule();
+std::string pauseRule();
 
 // An option's value, or one line naming the problem and the values allowed.
 template <typename T> struct Checked {
@@ -55,6 +66,8 @@ template <typename T> struct Checked {
 Checked<int> readDarkness(std::string_view text);
 // A tint menu row's name, ignoring case; the row's index.
 Checked<int> readTint(std::string_view text);
+// Whole minutes from kPauseMinutesMin to kPauseMinutesMax, nothing around them.
+Checked<int> readPause(std::string_view text);
 // "R,G,B", three whole numbers from 0 to 255; blanks around each number are allowed.
 Checked<Color> readColor(std::string_view text);
 
@@ -68,7 +81,9 @@ bool switchAfter(bool on, SwitchChange change);
 std::vector<std::string> commandArguments(const Command& command);
 
 // One line for a status bar: the switch, the tint menu's text and the darkness, e.g. "On Gray 85".
-// A menu showing no row (a saved tint that matches none) reads "-".
-std::string statusLine(bool on, std::string_view tint, int darkness);
+// A menu showing no row (a saved tint that matches none) reads "-". During a pause, pausedUntil
+// is its end as a local clock reads it, and the line reads "Paused Gray 85 until 22:15".
+std::string statusLine(bool on, std::string_view tint, int darkness,
+                       std::string_view pausedUntil = {});
 
 } // namespace duskwell

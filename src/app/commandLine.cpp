@@ -21,7 +21,7 @@ const char kDescription[] =
 const char kEpilogue[] =
     "\nOptions given together apply in this order, whatever order they come in:\n"
     "--color, --tint, --darkness, --darker and --brighter (each may repeat),\n"
-    "--on, --off or --toggle, then --status.\n"
+    "--on, --off, --toggle or --pause, then --status.\n"
     "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
     "2 bad usage, nothing sent and nothing changed.\n";
 
@@ -52,10 +52,21 @@ struct Options {
                              QStringLiteral("Set My Tint's colour, 0 to 255 each, as the swatch "
                                             "does; it shows at the next drawing."),
                              QStringLiteral("R,G,B")};
+    QCommandLineOption pause{
+        QStringLiteral("pause"),
+        QStringLiteral("Switch the tint off now and on again after MINUTES (%1 to %2), or at the "
+                       "schedule's next change if that comes first.")
+            .arg(kPauseMinutesMin)
+            .arg(kPauseMinutesMax),
+        QStringLiteral("MINUTES")};
+    QCommandLineOption hidden{
+        QStringLiteral("hidden"),
+        QStringLiteral("Start without showing the control panel; a running Duskwell's panel "
+                       "stays as it is.")};
     QCommandLineOption status{
         QStringLiteral("status"),
         QStringLiteral("Print the switch, tint and darkness of the running Duskwell, e.g. "
-                       "\"On Gray 85\"; never starts one.")};
+                       "\"On Gray 85\" or \"Paused Gray 85 until 22:15\"; never starts one.")};
 };
 
 CommandLine badUsage(std::string problem)
@@ -88,14 +99,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOptions({options.help, options.version, options.on, options.off, options.toggle,
                        options.darkness, options.darker, options.brighter, options.tint,
-                       options.color, options.status});
+                       options.color, options.pause, options.hidden, options.status});
 
     if (!parser.parse(arguments)) {
         // Qt's message names the option; what it takes is ours to say.
         const QString error = parser.errorText();
         for (const auto& [option, rule] :
              {std::pair{&options.darkness, darknessRule()}, std::pair{&options.tint, tintRule()},
-              std::pair{&options.color, colorRule()}}) {
+              std::pair{&options.color, colorRule()}, std::pair{&options.pause, pauseRule()}}) {
             if (error.contains(QStringLiteral("'--") + option->names().constFirst() + u'\''))
                 return badUsage(error.toStdString() + ' ' + rule + '.');
         }
@@ -120,6 +131,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!read.value)
             return badUsage(read.problem);
         command.tint = read.value;
+    }
+    for (const QString& value : parser.values(options.pause)) {
+        const Checked<int> read = readPause(value.toStdString());
+        if (!read.value)
+            return badUsage(read.problem);
+        command.pauseMinutes = read.value;
     }
     for (const QString& value : parser.values(options.color)) {
         const Checked<Color> read = readColor(value.toStdString());
@@ -147,7 +164,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (switches > 1)
         return badUsage("--on, --off and --toggle exclude each other: give one of them.");
+    if (switches > 0 && command.pauseMinutes)
+        return badUsage("--pause sets the switch itself: give it without --on, --off or --toggle.");
     command.status = parser.isSet(options.status);
+    command.hidden = parser.isSet(options.hidden);
 
     if (parser.isSet(options.help))
         return {CommandLine::Action::Help, {}, helpText(parser)};

@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
     // A second launch would lay a second tint over the first: a plain one shows the running panel
     // instead, one with options hands them over.
     const InstanceRequest request =
-        command.changesPanel() || command.status
+        command.sendsCommand()
             ? InstanceRequest{InstanceRequest::Kind::Command, commandArguments(command)}
             : InstanceRequest{};
     const auto displayClaim = platform::makeDisplayClaim();
@@ -124,13 +124,14 @@ int main(int argc, char* argv[])
     };
     QObject::connect(&application, &QGuiApplication::commitDataRequest, closePanel);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, closePanel);
-    app.start(command.switchTo);
+    app.start(command);
     // Watched only once the panel exists: until then a quit signal keeps its default effect and
     // ends the program at once, wherever start-up is, with nothing chosen yet to save.
     const auto quitSignals = services.watchQuitRequests(closePanel);
     // Started with options: the others apply as they would to a Duskwell already running.
     Command rest = command;
     rest.switchTo = SwitchChange::Keep;
+    rest.pauseMinutes.reset();
     app.applyCommand(rest);
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "core/Schedule.h"
 #include "core/directiveClass.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct PrefModule {
     std::vector<directiveClass> gDirectives; // as read from the settings file, in file order
     Schedule schedule{};                     // when the tint layer turns itself on and off
     int fadeMinutes = kDefaultFadeMinutes;   // minutes it takes to fade in, and to fade out
+    // While a pause runs: the instant it ends, in milliseconds since 1970 UTC; 0 otherwise. Kept in
+    // the file so a restart during the pause still brings the tint back at its end.
+    std::int64_t pausedUntil = 0;
 };
 
 } // namespace duskwell

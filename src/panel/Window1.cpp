@@ -344,6 +344,13 @@ void Window1::moveEvent(QMoveEvent* event)
 
 void Window1::closeEvent(QCloseEvent* event)
 {
+    // Only the window system's close (the close box) is spontaneous; close() from code is not.
+    if (event->spontaneous() && !m_closed && m_closeHides && m_closeHides()) {
+        event->ignore();
+        hide();
+        emit hiddenByClose();
+        return;
+    }
     Event_Close();
     event->accept();
 }

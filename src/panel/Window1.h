@@ -57,12 +57,19 @@ public:
     // Paints the tint layer again while the switch is on: a fade's next step.
     void redrawTint();
 
+    // Asked at each close the user makes with the window's close box: true puts the panel away
+    // and leaves the program running (while something else can bring it back, a tray icon).
+    // Closes from code (Quit, logging out, a quit signal) always end the program.
+    void setCloseHides(std::function<bool()> closeHides) { m_closeHides = std::move(closeHides); }
+
 signals:
     // The panel came back from being minimised.
     void restored();
     // A value the settings file keeps may have changed: the tint, the darkness, the switch, My
     // Tint or the panel's position.
     void prefsChanged();
+    // The close box put the panel away instead of ending the program.
+    void hiddenByClose();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -94,6 +101,7 @@ private:
     const platform::Platform& m_platform;
     std::function<void()> m_savePrefs;
     SwitchControl m_control;
+    std::function<bool()> m_closeHides;
     bool m_closed = false;
 };
 

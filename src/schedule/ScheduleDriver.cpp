@@ -1,9 +1,10 @@
-// Runs the schedule: sets the switch at launch and at each change, and steps a fade's darkness,
-// with one timer armed for whatever comes next.
+// Runs the schedule and the pause: sets the switch at launch, at each change and at a pause's end,
+// and steps a fade's darkness, with one timer armed for whatever comes next.
 #include "schedule/ScheduleDriver.h"
 
 #include "platform/Clock.h"
 #include "platform/TimeZone.h"
+#include "schedule/civilTime.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ constexpr std::int64_t kLongestWaitMs = 60'000;
 
 } // namespace
 
-ScheduleDriver::ScheduleDriver(const PrefModule& prefModule, const platform::Clock& clock,
+ScheduleDriver::ScheduleDriver(PrefModule& prefModule, const platform::Clock& clock,
                                platform::TimeZone& zone, QObject* parent)
     : QObject(parent), m_prefModule(prefModule), m_clock(clock), m_zone(zone)
 {
@@ -34,7 +35,15 @@ bool ScheduleDriver::switchAtLaunch()
 {
     m_zone.reload();
     const std::int64_t now = m_clock.msSinceEpoch();
-    const ScheduleMachine::Decision decision = m_machine.update(stateNow(now));
+    const ScheduleState state = stateNow(now);
+    const ScheduleMachine::Decision decision = m_machine.update(state);
+    // A pause saved by an earlier run goes on where it left off; one that ended meanwhile is over.
+    // Its end never lies beyond the change that was next when it began, so no change has passed.
+    if (m_prefModule.pausedUntil > now) {
+        m_machine.userSwitched(state);
+        return false;
+    }
+    m_prefModule.pausedUntil = 0;
     return decision.decides ? decision.switchOn : true;
 }
 
@@ -59,7 +68,23 @@ void ScheduleDriver::userSwitched()
 {
     const std::int64_t now = m_clock.msSinceEpoch();
     m_machine.userSwitched(stateNow(now));
+    m_prefModule.pausedUntil = 0;
     arm(now);
+}
+
+void ScheduleDriver::pause(int minutes)
+{
+    const std::int64_t now = m_clock.msSinceEpoch();
+    const ScheduleState state = stateNow(now);
+    // The schedule's next change ends the pause if it comes first: the evening's tint still
+    // arrives, the morning's end still clears it.
+    m_prefModule.pausedUntil = std::min(now + std::int64_t{minutes} * kMsPerMinute, state.next);
+    // The schedule leaves the switch alone until the pause ends, as it would after a click.
+    m_machine.userSwitched(state);
+    if (m_panel.switchOn && m_panel.switchOn())
+        m_panel.setSwitch(false);
+    arm(now);
+    emit updated();
 }
 
 void ScheduleDriver::scheduleChanged()
@@ -83,8 +108,13 @@ void ScheduleDriver::update()
     m_stateAt = kLongAgo; // the zone may have changed
     const ScheduleState state = stateNow(now);
     const ScheduleMachine::Decision decision = m_machine.update(state);
+    const bool pauseOver = paused() && (now >= m_prefModule.pausedUntil || decision.decides);
+    if (pauseOver)
+        m_prefModule.pausedUntil = 0;
     if (decision.decides && decision.switchOn != m_panel.switchOn()) {
         m_panel.setSwitch(decision.switchOn);
+    } else if (pauseOver && !decision.decides && !m_panel.switchOn()) {
+        m_panel.setSwitch(true);
     } else if (m_panel.switchOn() && fadedDarkness(state, m_prefModule.fadeMinutes,
                                                    m_prefModule.Darkness, now) != m_drawn) {
         m_panel.redraw(); // one drawing per step of the fade's darkness
@@ -108,12 +138,14 @@ ScheduleState ScheduleDriver::stateNow(std::int64_t now)
 void ScheduleDriver::arm(std::int64_t now)
 {
     const ScheduleState state = stateNow(now);
-    if (!state.active) {
+    if (!state.active && !paused()) {
         m_timer.stop();
         m_wakeAt = kNever;
         return;
     }
     std::int64_t wake = std::min(state.next, now + kLongestWaitMs);
+    if (paused())
+        wake = std::min(wake, m_prefModule.pausedUntil);
     m_armedFor = m_prefModule.Darkness;
     if (m_panel.switchOn && m_panel.switchOn())
         wake = std::min(

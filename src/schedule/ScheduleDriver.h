@@ -1,5 +1,5 @@
-// Runs the schedule: sets the switch at launch and at each change, and steps a fade's darkness,
-// with one timer armed for whatever comes next.
+// Runs the schedule and the pause: sets the switch at launch, at each change and at a pause's end,
+// and steps a fade's darkness, with one timer armed for whatever comes next.
 #pragma once
 
 #include "core/state.h"
@@ -31,18 +31,25 @@ public:
     };
 
     // Reads the schedule, the fade and the slider's darkness from prefModule, which the Schedule
-    // window and the panel edit; all three outlive the driver.
-    ScheduleDriver(const PrefModule& prefModule, const platform::Clock& clock,
-                   platform::TimeZone& zone, QObject* parent = nullptr);
+    // window and the panel edit, and keeps the pause's end there; all three outlive the driver.
+    ScheduleDriver(PrefModule& prefModule, const platform::Clock& clock, platform::TimeZone& zone,
+                   QObject* parent = nullptr);
 
-    /// The switch when the panel opens: the schedule's answer, or ticked without a schedule.
+    /// The switch when the panel opens: off while a saved pause lasts, else the schedule's answer,
+    /// or ticked without a schedule.
     bool switchAtLaunch();
     /// Starts following the schedule, now that the panel is open.
     void attach(Panel panel);
     /// The darkness to draw for the slider's value now: a share of it while a fade runs.
     int drawnDarkness(int darkness);
-    /// The user set the switch: it stands until the schedule's next change.
+    /// The user set the switch: it stands until the schedule's next change, and a pause ends.
     void userSwitched();
+    /// Switches the tint off for minutes, or until the schedule's next change if that comes
+    /// first; then the switch goes back on (or where the schedule puts it).
+    void pause(int minutes);
+    /// Whether a pause runs, and when it ends (milliseconds since 1970 UTC).
+    bool paused() const { return m_prefModule.pausedUntil != 0; }
+    std::int64_t pausedUntil() const { return m_prefModule.pausedUntil; }
     /// The schedule or the fade was edited: decides again at once.
     void scheduleChanged();
     /// The next change in words, for the Schedule window; empty without a schedule.
@@ -62,7 +69,7 @@ private:
     ScheduleState stateNow(std::int64_t now);
     void arm(std::int64_t now);
 
-    const PrefModule& m_prefModule;
+    PrefModule& m_prefModule;
     const platform::Clock& m_clock;
     platform::TimeZone& m_zone;
     Panel m_panel;

@@ -262,4 +262,9 @@ std::string nextChangeText(const Schedule& schedule, int fadeMinutes,
     return text + "Next: off at " + clockAt(zone, state.next, today);
 }
 
+std::string clockText(const platform::TimeZone& zone, std::int64_t ms, std::int64_t now)
+{
+    return clockAt(zone, ms, localTimeAt(zone, now).day);
+}
+
 } // namespace duskwell

@@ -45,4 +45,8 @@ std::int64_t nextDarknessChange(const ScheduleState& state, int fadeMinutes, int
 std::string nextChangeText(const Schedule& schedule, int fadeMinutes,
                            const platform::TimeZone& zone, std::int64_t ms);
 
+// An instant as the wall clock reads it, from the point of view of now: "22:15", with " tomorrow"
+// or " on 2025-01-14" when it falls on a later local day.
+std::string clockText(const platform::TimeZone& zone, std::int64_t ms, std::int64_t now);
+
 } // namespace duskwell

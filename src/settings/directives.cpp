@@ -29,6 +29,20 @@ int intField(std::string_view text, int n)
     return saturatedInt(Val(NthField(text, ',', n)));
 }
 
+// A pause's end as the file holds it, whole seconds since 1970 UTC; anything else (a sign, a
+// fraction, a number past the year 9999) is no pause rather than a guess.
+std::int64_t pauseEnd(std::string_view text)
+{
+    constexpr std::int64_t kLatestSeconds = 253402300799; // 9999-12-31 23:59:59 UTC
+    if (text.empty() || text.size() > 12 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    std::int64_t seconds = 0;
+    for (char c : text)
+        seconds = seconds * 10 + (c - '0');
+    return seconds > kLatestSeconds ? 0 : seconds * 1000;
+}
+
 } // namespace
 
 void extractDirectives(std::string_view text, std::vector<directiveClass>& directives)
@@ -68,6 +82,8 @@ void applyDirectives(const std::vector<directiveClass>& directives, Module1& mod
             prefModule.schedule = parseSchedule(d.text);
         } else if (equalsIgnoreCase(d.name, "Fade")) {
             prefModule.fadeMinutes = parseFade(d.text);
+        } else if (equalsIgnoreCase(d.name, "PausedUntil")) {
+            prefModule.pausedUntil = pauseEnd(d.text);
         }
     }
 }
@@ -89,6 +105,9 @@ std::vector<std::string> prefsLines(const Module1& module1, const PrefModule& pr
         lines.push_back("#Fade " +
                         std::to_string(std::clamp(prefModule.fadeMinutes, 0, kMaxFadeMinutes)));
     }
+    // Only while a pause runs, rounded up so the tint never comes back early after a restart.
+    if (prefModule.pausedUntil > 0)
+        lines.push_back("#PausedUntil " + std::to_string((prefModule.pausedUntil + 999) / 1000));
     return lines;
 }
 

@@ -79,6 +79,7 @@ void setDefaultPrefs(Module1& module1, PrefModule& prefModule)
     module1.c1 = kDefaultCustomTint;
     prefModule.schedule = {};
     prefModule.fadeMinutes = kDefaultFadeMinutes;
+    prefModule.pausedUntil = 0;
 }
 
 bool extractDirectives(const QString& path, PrefModule& prefModule)

@@ -312,24 +312,45 @@ TEST(App, TheCloseStillSavesWhenTheLastChangeWasNotWrittenYet)
                               "#MyColor 125,125,93\n");
 }
 
-// Started with a switch option, the panel opens that way: a tint that is to be off is never
-// painted, not even for a moment, and one that is to be on shows at once.
+// Started with a switch or pause option, the panel opens that way: a tint that is to be off is
+// never painted, not even for a moment, and one that is to be on shows at once.
 TEST(App, ALaunchSwitchOptionOpensThePanelThatWay)
 {
     struct Row {
         const char* name;
-        SwitchChange change;
+        Command launch;
         bool on;
     };
-    for (const Row& row :
-         {Row{"off", SwitchChange::Off, false}, Row{"toggle", SwitchChange::Toggle, false},
-          Row{"on", SwitchChange::On, true}}) {
+    const auto with = [](auto set) {
+        Command command;
+        set(command);
+        return command;
+    };
+    const std::vector<Row> rows = {
+        {"off", with([](Command& c) { c.switchTo = SwitchChange::Off; }), false},
+        {"toggle", with([](Command& c) { c.switchTo = SwitchChange::Toggle; }), false},
+        {"on", with([](Command& c) { c.switchTo = SwitchChange::On; }), true},
+        {"pause", with([](Command& c) { c.pauseMinutes = 30; }), false},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::TestPlatform doubles;
         App app(doubles.platform());
-        app.start(row.change);
+        app.start(row.launch);
         EXPECT_EQ(app.window1()->Checkbox1->isChecked(), row.on);
         EXPECT_EQ(doubles.overlay.fills > 0, row.on);
         EXPECT_EQ(doubles.overlay.visible, row.on);
     }
+
+    // Inside a scheduled period the option still wins: the schedule's first look after the panel
+    // opens must not switch the tint back on.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    writeFile(path, "#Schedule 20:00-07:00\n#Fade 0\n");
+    test::TestPlatform doubles; // midnight, UTC: inside the period
+    App app(doubles.platform(), path);
+    app.start(rows[0].launch);
+    EXPECT_FALSE(app.window1()->Checkbox1->isChecked());
+    EXPECT_EQ(doubles.overlay.fills, 0);
+    EXPECT_FALSE(doubles.overlay.visible);
 }

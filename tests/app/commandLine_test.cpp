@@ -82,6 +82,13 @@ TEST(CommandLine, EachOptionAsksForItsChange)
              c.customTint = RGB(0, 255, 0);
          })},
         {"--status", {"--status"}, make([](Command& c) { c.status = true; })},
+        {"--pause, shortest", {"--pause", "1"}, make([](Command& c) { c.pauseMinutes = 1; })},
+        {"--pause, a whole day", {"--pause=1440"}, make([](Command& c) { c.pauseMinutes = 1440; })},
+        {"--pause with changes to the tint", {"--pause=60", "--tint=blue"}, make([](Command& c) {
+             c.pauseMinutes = 60;
+             c.tint = 1;
+         })},
+        {"--hidden", {"--hidden"}, make([](Command& c) { c.hidden = true; })},
         {"everything at once, in any order",
          {"--status", "--off", "--brighter", "--darkness=100", "--tint=my tint", "--color=1,2,3"},
          make([](Command& c) {
@@ -233,6 +240,22 @@ TEST(CommandLine, BadUsageNamesTheProblemAndWhatIsAllowedOnOneLine)
         {"--toggle with --on",
          {"--toggle", "--on"},
          "duskwell: --on, --off and --toggle exclude each other: give one of them."},
+        {"--pause with --on",
+         {"--on", "--pause=10"},
+         "duskwell: --pause sets the switch itself: give it without --on, --off or --toggle."},
+        // The pause.
+        {"pause of no minutes",
+         {"--pause=0"},
+         "duskwell: --pause takes whole minutes from 1 to 1440, not '0'"},
+        {"pause longer than a day",
+         {"--pause=1441"},
+         "duskwell: --pause takes whole minutes from 1 to 1440, not '1441'"},
+        {"pause with a unit",
+         {"--pause=1h"},
+         "duskwell: --pause takes whole minutes from 1 to 1440, not '1h'"},
+        {"pause missing",
+         {"--pause"},
+         "duskwell: Missing value after '--pause'. --pause takes whole minutes from 1 to 1440."},
         {"a usage error wins over --help",
          {"--help", "--darkness=1"},
          "duskwell: --darkness takes a whole number from 30 to 130, not '1'"},
@@ -256,7 +279,8 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAskingForAChange)
         EXPECT_EQ(line.text.rfind("Usage: duskwell [options]\n", 0), 0u) << line.text;
         for (const char* option :
              {"--on", "--off", "--toggle", "--darkness <N>", "--darker", "--brighter",
-              "--tint <NAME>", "--color <R,G,B>", "--status", "--version", "Exit status: 0"})
+              "--tint <NAME>", "--color <R,G,B>", "--pause <MINUTES>", "--hidden", "--status",
+              "--version", "Exit status: 0"})
             EXPECT_NE(line.text.find(option), std::string::npos) << option;
     }
     const CommandLine version = parse({"--on", "--version"});
@@ -278,7 +302,11 @@ TEST(CommandLine, CanonicalArgumentsReadBackToTheSameCommand)
     darker.darknessSteps = Command::kMaxSteps;
     Command statusOnly;
     statusOnly.status = true;
-    for (const Command& command : {Command{}, full, darker, statusOnly, withTint(0)}) {
+    Command paused;
+    paused.pauseMinutes = 90;
+    paused.hidden = true;
+    paused.tint = 2;
+    for (const Command& command : {Command{}, full, darker, statusOnly, withTint(0), paused}) {
         QStringList arguments{QStringLiteral("duskwell")};
         for (const std::string& argument : commandArguments(command))
             arguments.append(QString::fromStdString(argument));

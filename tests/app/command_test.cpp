@@ -57,6 +57,17 @@ TEST(Command, OnlyAChangeTouchesThePanel)
     EXPECT_FALSE(command.changesPanel());
     command.darknessSteps = -1;
     EXPECT_TRUE(command.changesPanel());
+
+    // --hidden changes nothing, yet must reach a running Duskwell: sent as a plain launch it
+    // would bring the panel to the front.
+    Command hidden;
+    hidden.hidden = true;
+    EXPECT_FALSE(hidden.changesPanel());
+    EXPECT_TRUE(hidden.sendsCommand());
+    EXPECT_FALSE(Command{}.sendsCommand());
+    Command pause;
+    pause.pauseMinutes = 5;
+    EXPECT_TRUE(pause.changesPanel());
 }
 
 TEST(Command, StatusLineShowsSwitchTintAndDarkness)
@@ -65,6 +76,9 @@ TEST(Command, StatusLineShowsSwitchTintAndDarkness)
     EXPECT_EQ(statusLine(false, "Blue", 60), "Off Blue 60");
     EXPECT_EQ(statusLine(true, "My Tint", 130), "On My Tint 130");
     EXPECT_EQ(statusLine(true, "", 30), "On - 30");
+    EXPECT_EQ(statusLine(false, "Gray", 85, "22:15"), "Paused Gray 85 until 22:15");
+    EXPECT_EQ(statusLine(false, "Pink", 40, "01:10 tomorrow"),
+              "Paused Pink 40 until 01:10 tomorrow");
 }
 
 TEST(InstanceMessages, EveryMessageSurvivesTheLine)

@@ -61,6 +61,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
         // "&" marks the Alt key of each menu and item.
         {"&File", "FileMenu", "FilePrintHelp", "&Print Help", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"&File", "FileMenu", "FileSchedule", "&Schedule...", {}},
+        {"&File", "FileMenu", "FilePause", "Pa&use for 1 Hour", {}},
         {"&File", "FileMenu", "FileStartatLogin", "Start at &Login", {}},
         {"&File", "FileMenu", "", "", {}},
         {"&File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},

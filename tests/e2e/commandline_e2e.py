@@ -200,8 +200,10 @@ def start_at_login(session, desktop_entry):
     with open(entry) as f:
         written = f.read()
     program = os.path.realpath(session.duskwell)
-    if "\nExec=%s\n" % program not in written:
-        raise Failure("the autostart entry does not start %s:\n%s" % (program, written))
+    # Without the panel at login, and only while the program is there.
+    if "\nExec=%s --hidden\n" % program not in written or \
+            "\nTryExec=%s\n" % program not in written:
+        raise Failure("the autostart entry does not start %s hidden:\n%s" % (program, written))
 
     choose_start_at_login()
     wait_for("the autostart entry to go", lambda: not os.path.exists(entry))

@@ -302,3 +302,73 @@ TEST(ScheduleWindow, TheCloseButtonAndEscapeCloseIt)
         EXPECT_EQ(scheduleText(f.prefs.schedule), "20:00-07:00");
     }
 }
+
+TEST(ScheduleDriver, APauseEndsAtItsEndOrAtTheSchedulesNextChangeIfThatComesFirst)
+{
+    struct Row {
+        const char* name;
+        const char* schedule;
+        std::int64_t time;
+        int minutes;
+        std::int64_t end;
+        bool after; // the switch once the pause is over
+    };
+    const std::vector<Row> rows = {
+        {"no schedule: back after the hour", "Off", at(15, 12, 0), 60, at(15, 13, 0), true},
+        {"inside a period: back after the hour", "20:00-07:00", at(15, 21, 0), 60, at(15, 22, 0),
+         true},
+        {"the morning's change comes first: it stays off", "20:00-07:00", at(16, 6, 30), 60,
+         at(16, 7, 0), false},
+        {"the evening's change comes first: on with it", "20:00-07:00", at(15, 19, 30), 60,
+         at(15, 20, 0), true},
+        {"a whole day without a schedule", "Off", at(15, 12, 0), 1440, at(16, 12, 0), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriverFixture f(row.schedule, 0);
+        f.launch(row.time);
+        f.driver->pause(row.minutes);
+        EXPECT_FALSE(f.switchOn);
+        EXPECT_EQ(f.driver->pausedUntil(), row.end);
+        EXPECT_EQ(f.prefs.pausedUntil, row.end) << "kept where the settings file reads it";
+        f.runUntil(row.end - 1);
+        EXPECT_FALSE(f.switchOn) << "back before the end";
+        f.runUntil(row.end);
+        EXPECT_EQ(f.clock.ms, row.end) << "the timer woke at the end";
+        EXPECT_EQ(f.switchOn, row.after);
+        EXPECT_FALSE(f.driver->paused());
+    }
+}
+
+TEST(ScheduleDriver, ASwitchChangeEndsThePauseAndARestartKeepsIt)
+{
+    DriverFixture clicked("Off", 0);
+    clicked.launch(at(15, 12, 0));
+    clicked.driver->pause(60);
+    clicked.userSets(true);
+    EXPECT_FALSE(clicked.driver->paused());
+    EXPECT_EQ(clicked.driver->wakeAt(), kNever) << "nothing left to wait for";
+    clicked.userSets(false);
+    clicked.runUntil(at(15, 14, 0));
+    EXPECT_FALSE(clicked.switchOn) << "an ended pause does not come back";
+
+    // A restart during the pause: the panel opens off and the tint comes back at the saved end,
+    // though the schedule says on.
+    DriverFixture restarted("20:00-07:00", 0);
+    restarted.prefs.pausedUntil = at(15, 22, 0);
+    restarted.launch(at(15, 21, 30));
+    EXPECT_FALSE(restarted.switchOn);
+    EXPECT_TRUE(restarted.driver->paused());
+    restarted.runUntil(at(15, 21, 59));
+    EXPECT_FALSE(restarted.switchOn);
+    restarted.runUntil(at(15, 22, 0));
+    EXPECT_TRUE(restarted.switchOn);
+
+    // A pause that ended while Duskwell was not running is over.
+    DriverFixture late("Off", 0);
+    late.prefs.pausedUntil = at(15, 13, 0);
+    late.launch(at(15, 13, 30));
+    EXPECT_TRUE(late.switchOn);
+    EXPECT_FALSE(late.driver->paused());
+    EXPECT_EQ(late.prefs.pausedUntil, 0);
+}

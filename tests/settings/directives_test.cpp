@@ -172,6 +172,44 @@ TEST(ApplyDirectives, ScheduleAndFadeFromAnyText)
     }
 }
 
+TEST(ApplyDirectives, APauseEndIsWholeSecondsOrNoPause)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        std::int64_t pausedUntil; // milliseconds
+    };
+    const std::vector<Row> rows = {
+        {"written form", "#PausedUntil 1796163300\n", 1796163300000},
+        {"missing: no pause", "#Darkness 85\n", 0},
+        {"negative", "#PausedUntil -5\n", 0},
+        {"a fraction", "#PausedUntil 1796163300.5\n", 0},
+        {"with a blank", "#PausedUntil  1796163300\n", 0},
+        {"past the year 9999", "#PausedUntil 253402300800\n", 0},
+        {"too long for any integer", "#PausedUntil 99999999999999999999999\n", 0},
+        {"empty", "#PausedUntil \n", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Module1 module1;
+        PrefModule prefs;
+        extractDirectives(row.text, prefs.gDirectives);
+        applyDirectives(prefs.gDirectives, module1, prefs);
+        EXPECT_EQ(prefs.pausedUntil, row.pausedUntil);
+    }
+}
+
+TEST(PrefsLines, APauseIsWrittenOnlyWhileItRunsAndNeverEndsEarlier)
+{
+    Module1 module1;
+    PrefModule prefs;
+    const std::size_t without = prefsLines(module1, prefs).size();
+    prefs.pausedUntil = 1796163300001; // a millisecond into a second: rounded up
+    const std::vector<std::string> lines = prefsLines(module1, prefs);
+    ASSERT_EQ(lines.size(), without + 1);
+    EXPECT_EQ(lines.back(), "#PausedUntil 1796163301");
+}
+
 // The title bar, the strip of 20 rows above the saved inside, must stay within reach.
 TEST(PanelPosition, KeepsAPositionWhoseTitleBarIsStillPartlyOnADisplay)
 {

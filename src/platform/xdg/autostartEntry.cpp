@@ -55,13 +55,25 @@ std::optional<std::string> autostartEntry(std::string_view program)
     const auto exec = execArgument(program);
     if (!exec)
         return std::nullopt;
+    // The desktop skips the entry once the program is gone (uninstalled, moved) instead of
+    // failing at every login. TryExec is a plain path: only the entry's own escapes apply.
+    std::string tryExec;
+    for (char c : program) {
+        tryExec += c;
+        if (c == '\\')
+            tryExec += '\\';
+    }
+    // At login the tint comes back without a window in the way; the panel is a launch away.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Duskwell\n"
            "Comment=Dim and tint the whole screen to rest your eyes\n"
+           "TryExec=" +
+           tryExec +
+           "\n"
            "Exec=" +
            *exec +
-           "\n"
+           " --hidden\n"
            "Icon=duskwell\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

@@ -15,7 +15,8 @@ namespace duskwell::platform {
 std::optional<std::string> execArgument(std::string_view program);
 
 // The whole entry, running program (an absolute path, or a bare command name that PATH finds)
-// with no arguments; nothing for a relative path or one execArgument refuses.
+// with --hidden, and only while program is there (TryExec); nothing for a relative path or one
+// execArgument refuses.
 std::optional<std::string> autostartEntry(std::string_view program);
 
 // How the entry names program (an absolute path) so that every common runner (GLib's gio, dex,

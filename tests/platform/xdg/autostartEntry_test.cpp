@@ -42,17 +42,24 @@ TEST(AutostartEntry, ExecArgumentQuotesAndEscapesAsDesktopEntriesRequire)
     }
 }
 
-TEST(AutostartEntry, RunsTheProgramAtItsAbsolutePath)
+TEST(AutostartEntry, RunsTheProgramAtItsAbsolutePathHiddenWhileItIsThere)
 {
     const auto entry = autostartEntry("/usr/local/bin/duskwell");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(entry->find("\nType=Application\n"), std::string::npos);
-    EXPECT_NE(entry->find("\nExec=/usr/local/bin/duskwell\n"), std::string::npos);
-    // A bare name is for PATH to find (see autostartCommand).
+    EXPECT_NE(entry->find("\nExec=/usr/local/bin/duskwell --hidden\n"), std::string::npos);
+    EXPECT_NE(entry->find("\nTryExec=/usr/local/bin/duskwell\n"), std::string::npos);
+    // Quoted for Exec, plain for TryExec; backslashes doubled for the entry in both.
+    const auto odd = autostartEntry("/opt/my apps/a\\b");
+    ASSERT_TRUE(odd);
+    EXPECT_NE(odd->find("\nTryExec=/opt/my apps/a\\\\b\n"), std::string::npos);
+    EXPECT_NE(odd->find("\nExec=\"/opt/my apps/a\\\\\\\\b\" --hidden\n"), std::string::npos);
+    // A bare name is for PATH to find (see autostartCommand), for TryExec too.
     const auto byName = autostartEntry("duskwell");
     ASSERT_TRUE(byName);
-    EXPECT_NE(byName->find("\nExec=duskwell\n"), std::string::npos);
+    EXPECT_NE(byName->find("\nExec=duskwell --hidden\n"), std::string::npos);
+    EXPECT_NE(byName->find("\nTryExec=duskwell\n"), std::string::npos);
     EXPECT_FALSE(autostartEntry("./duskwell"));
     EXPECT_FALSE(autostartEntry("bin/duskwell"));
     EXPECT_FALSE(autostartEntry(""));

@@ -1,0 +1,15 @@
+// What the tray icon says: its tooltip, pure so every wording is checked without a desktop.
+#include "tray/trayText.h"
+
+namespace duskwell {
+
+std::string trayToolTip(const TrayState& state)
+{
+    const std::string switchText = !state.pausedUntil.empty() ? "Paused until " + state.pausedUntil
+                                   : state.on                 ? std::string("On")
+                                                              : std::string("Off");
+    return "Duskwell: " + switchText + ", " + (state.tint.empty() ? "-" : state.tint) + ", " +
+           std::to_string(state.darkness);
+}
+
+} // namespace duskwell

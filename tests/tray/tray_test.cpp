@@ -1,0 +1,129 @@
+// The tray icon's menu, the pause and a launch without the panel, on the application as main()
+// starts it, over doubles.
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "panel/Window1.h"
+#include "schedule/ScheduleDriver.h"
+#include "schedule/civilTime.h"
+#include "support/TestFiles.h"
+#include "support/TestPlatform.h"
+#include "tray/TrayIcon.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace duskwell;
+using test::readFile;
+
+namespace {
+
+// 2025-01-15 21:10 UTC, the doubles' zone.
+constexpr std::int64_t kEvening = (20103 * 86400 + 21 * 3600 + 10 * 60) * 1000LL;
+
+} // namespace
+
+TEST(Tray, EachItemRunsWhatThePanelRunsAndTheIconFollowsThePanel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    test::TestPlatform doubles;
+    App app(doubles.platform(), path);
+    app.start();
+    Window1* panel = app.window1();
+    TrayIcon* tray = app.tray();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85");
+    EXPECT_TRUE(tray->On->isChecked());
+    EXPECT_TRUE(tray->Tints[0]->isChecked());
+
+    tray->On->trigger();
+    EXPECT_FALSE(panel->Checkbox1->isChecked());
+    EXPECT_FALSE(doubles.overlay.visible);
+    EXPECT_EQ(app.prefModule().Glasses, "Off");
+    EXPECT_EQ(tray->toolTip(), "Duskwell: Off, Gray, 85");
+
+    // The panel's own switch: the tray's tick follows.
+    panel->Checkbox1->click();
+    EXPECT_TRUE(tray->On->isChecked());
+    EXPECT_TRUE(doubles.overlay.visible);
+
+    tray->Tints[1]->trigger();
+    EXPECT_EQ(panel->TintColor->currentText(), "Blue");
+    EXPECT_TRUE(tray->Tints[1]->isChecked());
+    EXPECT_FALSE(tray->Tints[0]->isChecked());
+    tray->Darker->trigger();
+    tray->Darker->trigger();
+    EXPECT_EQ(panel->DarknessSlider->value(), 105);
+    EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 105 / 255.0);
+    tray->Brighter->trigger();
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, Blue, 95");
+
+    tray->Quit->trigger();
+    EXPECT_EQ(readFile(path), "#Window1Position 70,10\n#MyTint Blue\n#Darkness 95\n#Glasses On\n"
+                              "#MyColor 125,125,93\n");
+}
+
+TEST(Tray, APauseGoesOffComesBackAtItsEndAndOutlivesARestart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    test::TestPlatform doubles;
+    doubles.clock.ms = kEvening;
+    {
+        App app(doubles.platform(), path);
+        app.start();
+        app.tray()->Pause->trigger();
+        EXPECT_FALSE(app.window1()->Checkbox1->isChecked());
+        EXPECT_FALSE(doubles.overlay.visible);
+        EXPECT_EQ(app.statusLine(), "Paused Gray 85 until 22:10");
+        EXPECT_EQ(app.tray()->toolTip(), "Duskwell: Paused until 22:10, Gray, 85");
+        EXPECT_EQ(app.tray()->Pause->text(), "Resume");
+        EXPECT_EQ(app.menuBar1()->FilePause->text(), "Resume");
+        app.tray()->Quit->trigger();
+    }
+    EXPECT_TRUE(readFile(path).contains("\n#PausedUntil "));
+
+    // Started again half-way: still paused, the tint never shown, back at the saved end.
+    doubles.clock.ms = kEvening + 30 * kMsPerMinute;
+    doubles.overlay = {};
+    App again(doubles.platform(), path);
+    again.start();
+    EXPECT_FALSE(again.window1()->Checkbox1->isChecked());
+    EXPECT_EQ(doubles.overlay.fills, 0);
+    EXPECT_EQ(again.statusLine(), "Paused Gray 85 until 22:10");
+    doubles.clock.ms = kEvening + 60 * kMsPerMinute;
+    again.schedule()->update();
+    EXPECT_TRUE(again.window1()->Checkbox1->isChecked());
+    EXPECT_TRUE(doubles.overlay.visible);
+    EXPECT_EQ(again.statusLine(), "On Gray 85");
+    EXPECT_EQ(again.tray()->Pause->text(), "Pause for 1 Hour");
+
+    // From the command line, and ended early by the menu's Resume.
+    EXPECT_EQ(again.answer({InstanceRequest::Kind::Command, {"--pause=5", "--status"}}),
+              (InstanceReply{InstanceReply::Kind::Status, "Paused Gray 85 until 22:15"}));
+    again.menuBar1()->FilePause->trigger();
+    EXPECT_TRUE(again.window1()->Checkbox1->isChecked());
+    EXPECT_EQ(again.statusLine(), "On Gray 85");
+}
+
+TEST(Tray, AHiddenLaunchShowsTheTintButNoPanelUntilAPlainLaunch)
+{
+    test::TestPlatform doubles;
+    App app(doubles.platform());
+    Command launch;
+    launch.hidden = true;
+    app.start(launch);
+    EXPECT_FALSE(app.window1()->isVisible());
+    EXPECT_TRUE(doubles.overlay.visible);
+
+    EXPECT_EQ(app.answer({InstanceRequest::Kind::Command, {"--hidden"}}).kind,
+              InstanceReply::Kind::Applied);
+    EXPECT_FALSE(app.window1()->isVisible());
+    EXPECT_EQ(app.answer({}).kind, InstanceReply::Kind::Raised);
+    EXPECT_TRUE(app.window1()->isVisible());
+}
