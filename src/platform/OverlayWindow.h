@@ -17,7 +17,9 @@ inline OverlayRect MakeRect(double left, double top, double width, double height
 
 // Why a made layer cannot reach the screen for now.
 enum class LayerProblem {
-    NoCompositor, // X11 without a compositing manager: the layer would show opaque
+    NoCompositor,        // X11 without a compositing manager: the layer would show opaque
+    NoClickThroughLayer, // a Wayland desktop that lets no program lay a click-through layer
+    Withdrawn,           // the compositor closed the layer for good, or the connection ended
 };
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;

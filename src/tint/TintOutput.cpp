@@ -10,10 +10,28 @@ namespace duskwell {
 
 namespace {
 
-constexpr char kNeitherWorks[] =
-    "Duskwell cannot tint this screen: no compositing manager is running, and the display does "
-    "not let Duskwell adjust its colours. Start a compositing manager (for example picom or "
-    "xcompmgr) and the tint will appear.";
+// What the user reads when neither the layer nor display gamma can show the tint, by what keeps
+// the layer off the screen: what the desktop lacks, and what would work.
+const char* neitherWorks(platform::LayerProblem problem)
+{
+    switch (problem) {
+    case platform::LayerProblem::NoCompositor:
+        return "Duskwell cannot tint this screen: no compositing manager is running, and the "
+               "display does not let Duskwell adjust its colours. Start a compositing manager "
+               "(for example picom or xcompmgr) and the tint will appear.";
+    case platform::LayerProblem::NoClickThroughLayer:
+        return "Duskwell cannot tint this screen: this Wayland desktop lets no program lay a "
+               "tint over the screen that clicks pass through (the layer-shell protocol), nor "
+               "adjust the display's colours (gamma control), and any other window over the "
+               "screen would take the clicks meant for your windows. The tint works on KDE "
+               "Plasma, sway and the other wlroots-based desktops, and in X11 sessions.";
+    case platform::LayerProblem::Withdrawn:
+        return "Duskwell's tint is gone: the desktop took the tint layer away, and the display "
+               "does not let Duskwell adjust its colours. Turn the tint off and on again to lay "
+               "it once more.";
+    }
+    return "Duskwell cannot tint this screen.";
+}
 
 } // namespace
 
@@ -111,17 +129,18 @@ void TintOutput::settle()
     // A layer that was never made has had its own message, or none where the overlay is
     // deliberately left out (three or more displays).
     if (m_wanted && m_layerMade && !layerShows && !m_gammaUsable)
-        tellNeitherWorks();
+        tellNeitherWorks(*m_layer->problem());
 }
 
-void TintOutput::tellNeitherWorks()
+void TintOutput::tellNeitherWorks(platform::LayerProblem problem)
 {
     if (m_told)
         return;
     m_told = true;
     // Posted: the news may come from inside Qt's event processing, or from the panel's opening,
     // where a modal dialog must not start.
-    QTimer::singleShot(0, &m_postTarget, [this] { m_dialogs.message(kNeitherWorks); });
+    QTimer::singleShot(0, &m_postTarget,
+                       [this, problem] { m_dialogs.message(neitherWorks(problem)); });
 }
 
 } // namespace duskwell

@@ -19,7 +19,9 @@ class Dialogs;
 // The overlay the program draws on. Every drawing goes to the layer; while the tint is shown and
 // the layer cannot reach the screen (X11 without a compositing manager), the same colour goes to
 // the displays' gamma ramps instead, and comes off them as soon as the layer can show again, the
-// tint is hidden, or this object goes. Only when neither way works is the user told, once.
+// tint is hidden, or this object goes. Only when neither way works is the user told, once, in
+// words that fit what keeps the layer away (no compositing manager, a Wayland desktop without a
+// click-through layer, a layer the compositor took away).
 class TintOutput : public platform::OverlayWindow {
 public:
     // dialogs must outlive this object.
@@ -45,7 +47,7 @@ public:
 
 private:
     void settle();
-    void tellNeitherWorks();
+    void tellNeitherWorks(platform::LayerProblem problem);
 
     std::unique_ptr<platform::OverlayWindow> m_layer;
     std::unique_ptr<platform::DisplayGamma> m_gamma;

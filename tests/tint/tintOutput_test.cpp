@@ -15,23 +15,26 @@ using namespace duskwell::test;
 
 namespace {
 
-// The layer as X11 gives it: it reaches the screen only while a compositing manager runs.
+// The layer as X11 gives it: it reaches the screen only while a compositing manager runs (or, as
+// a Wayland one, while the compositor lets it).
 class LayerDouble : public RecordingOverlay {
 public:
-    LayerDouble(OverlayLog& log, bool& composited, std::function<void()>& changed)
-        : RecordingOverlay(log), m_composited(composited), m_changed(changed)
+    LayerDouble(OverlayLog& log, bool& composited, platform::LayerProblem kind,
+                std::function<void()>& changed)
+        : RecordingOverlay(log), m_composited(composited), m_kind(kind), m_changed(changed)
     {
     }
     std::optional<platform::LayerProblem> problem() const override
     {
         if (m_composited)
             return std::nullopt;
-        return platform::LayerProblem::NoCompositor;
+        return m_kind;
     }
     void onProblemChanged(std::function<void()> changed) override { m_changed = changed; }
 
 private:
     bool& m_composited;
+    platform::LayerProblem m_kind;
     std::function<void()>& m_changed; // the fixture calls it as the layer would
 };
 
@@ -40,15 +43,16 @@ struct TintOutputTest : ::testing::Test {
     GammaLog gamma;
     ScriptedDialogs dialogs;
     bool composited = true;
+    platform::LayerProblem problemKind = platform::LayerProblem::NoCompositor;
     std::function<void()> changed;
     std::unique_ptr<TintOutput> output;
 
     void make(int createResult = 0)
     {
         layer.createResult = createResult;
-        output =
-            std::make_unique<TintOutput>(std::make_unique<LayerDouble>(layer, composited, changed),
-                                         std::make_unique<RecordingGamma>(gamma), dialogs);
+        output = std::make_unique<TintOutput>(
+            std::make_unique<LayerDouble>(layer, composited, problemKind, changed),
+            std::make_unique<RecordingGamma>(gamma), dialogs);
     }
     // What draw() does: clear, fill the whole overlay, flush.
     void drawTint(double r, double g, double b, double a)
@@ -162,18 +166,40 @@ TEST_F(TintOutputTest, FollowsTheCompositorComingAndGoing)
 
 TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
 {
-    composited = false;
-    make();
-    ASSERT_EQ(output->Create(0, 0, 900, 900), 0); // the layer's window exists
-    output->Show();
-    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
-    output->Hide();
-    output->Show();
-    const auto told = messages();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("compositing manager"), std::string::npos);
-    EXPECT_NE(told[0].find("picom"), std::string::npos);
-    EXPECT_TRUE(gamma.applied.empty());
+    struct Row {
+        const char* name;
+        platform::LayerProblem problem;
+        std::vector<const char*> words; // what the desktop lacks, and what would work
+    };
+    const Row rows[] = {
+        {"X11 without a compositing manager",
+         platform::LayerProblem::NoCompositor,
+         {"compositing manager", "picom"}},
+        {"a Wayland desktop without layer-shell or gamma",
+         platform::LayerProblem::NoClickThroughLayer,
+         {"layer-shell", "gamma", "KDE Plasma", "sway", "X11"}},
+        {"the compositor took the layer away",
+         platform::LayerProblem::Withdrawn,
+         {"took the tint layer away", "off and on"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        composited = false;
+        problemKind = row.problem;
+        gamma = {};
+        dialogs.messages.clear();
+        make();
+        ASSERT_EQ(output->Create(0, 0, 900, 900), 0); // the layer exists
+        output->Show();
+        drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+        output->Hide();
+        output->Show();
+        const auto told = messages();
+        ASSERT_EQ(told.size(), 1u);
+        for (const char* word : row.words)
+            EXPECT_NE(told[0].find(word), std::string::npos) << word;
+        EXPECT_TRUE(gamma.applied.empty());
+    }
 }
 
 TEST_F(TintOutputTest, AFailedLayerFallsBackToGammaOrReportsTheFailure)
