@@ -32,6 +32,7 @@ from harness import (GRAY, PANEL_CONTENT, SWITCH_CENTRE, Failure, Session, close
                      tinted, wait_for)
 
 WHITE = (255, 255, 255)
+PANEL_COLOUR = (239, 239, 239)  # Qt's window background
 TARGET = (64, 160, 224)  # the native window's colour
 TARGET_SIZE = (400, 300)
 TARGET_AT = (0, 0)       # where the window rules put the native window
@@ -50,8 +51,8 @@ for_window [app_id="duskwell"] floating enable, move position %d %d
 """ % (TARGET_AT + PANEL_AT)
 
 KWIN_RULES = """[General]
-count=2
-rules=1,2
+count=3
+rules=1,2,3
 
 [1]
 Description=the native window
@@ -70,7 +71,20 @@ position=%d,%d
 positionrule=2
 noborder=true
 noborderrule=2
-""" % (TARGET_AT + PANEL_AT)
+
+[3]
+Description=a white desktop: KWin alone draws none
+wmclass=wallpaper
+wmclassmatch=1
+position=0,0
+positionrule=2
+size=%d,%d
+sizerule=2
+below=true
+belowrule=2
+noborder=true
+noborderrule=2
+""" % (TARGET_AT + PANEL_AT + OUTPUT)
 
 WESTON_INI = """[core]
 xwayland=false
@@ -196,10 +210,10 @@ def panel_bottom(session, x, top):
 class Target:
     """The native window; its clicks are read from its output."""
 
-    def __init__(self, desktop, size=TARGET_SIZE):
+    def __init__(self, desktop, size=TARGET_SIZE, app_id="clicktarget", colour=TARGET):
         script = desktop.copy(os.path.join(HERE, "clickwindow.py"))
-        self.process = desktop.start(["/usr/bin/python3", script, "clicktarget",
-                                      "%02x%02x%02x" % TARGET, str(size[0]), str(size[1])],
+        self.process = desktop.start(["/usr/bin/python3", script, app_id,
+                                      "%02x%02x%02x" % colour, str(size[0]), str(size[1])],
                                      dict(desktop.client, GDK_BACKEND="wayland"),
                                      stdout=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "ready":
@@ -259,10 +273,14 @@ def check_no_layer(session, desktop, app):
     if app.poll() is not None:
         raise Failure("duskwell ended with %s (log: %s)" % (app.returncode, session.log()))
     # Wherever weston put the windows, a point of the native window's colour takes a click.
-    grid = [(x, y) for y in range(20, OUTPUT[1], 40) for x in range(20, OUTPUT[0], 40)]
+    grid = [(x, y) for y in range(10, OUTPUT[1], 20) for x in range(10, OUTPUT[0], 20)]
     seen = session.pixels(grid)
-    if any(close_to(s, tinted(WHITE)) for s in seen):
+    # A layer would leave no pixel of the desktop white.
+    if not any(close_to(s, WHITE) for s in seen):
         raise Failure("a tint shows on a desktop with no click-through layer")
+    # The panel (or the message beside it) shows Qt's window colour, untinted.
+    if not any(close_to(s, PANEL_COLOUR) for s in seen):
+        raise Failure("no window of Duskwell's on the screen")
     on_target = [p for p, s in zip(grid, seen) if close_to(s, TARGET)]
     if not on_target:
         raise Failure("the native window is not on the screen")
@@ -275,7 +293,9 @@ def run(compositor, duskwell, xhelper):
                       compositor=False, desktop=(0, 0, 0))
     try:
         desktop = Desktop(session, compositor)
-        desktop.target = Target(desktop, OUTPUT if compositor == "weston" else TARGET_SIZE)
+        if compositor == "kwin":
+            desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
+        desktop.target = Target(desktop)
         program = desktop.copy(duskwell)
         # As a Wayland session starts it: no X display, no Qt platform chosen.
         app = session.start(as_user([program]), env=desktop.client, cwd=desktop.home,
