@@ -10,7 +10,9 @@ that reports the clicks it gets.
 
 - sway and KWin (layer-shell): the tint over the white desktop and over the native window; a
   click under the tint reaches the native window; the panel's switch, clicked with the mouse,
-  turns the tint off and on again; on sway, an output added later is tinted too.
+  turns the tint off and on again; later launches' options reach the running Duskwell, and a
+  plain one lays no second tint; on sway, an output added later is tinted too, and so is one
+  switched off and on again.
 - weston (neither layer-shell nor gamma-control): no layer at all, so the native window still
   gets its clicks; the panel opens all the same.
 
@@ -241,6 +243,24 @@ def check_layer_shell(session, desktop, app):
     wait_colour(session, over_desktop, WHITE, "the tint after the switch was clicked off")
     click(session, switch)
     wait_colour(session, over_desktop, tinted(WHITE), "the tint after the switch was clicked on")
+
+    # Later launches, in a session without X, reach the running Duskwell instead of starting one.
+    def launch(*options):
+        return subprocess.run(as_user([desktop.program, *options]), env=desktop.client,
+                              cwd=desktop.home, capture_output=True, text=True, timeout=30)
+    off = launch("--off")
+    wait_colour(session, over_desktop, WHITE, "the tint after --off (%s)" % off.stderr.strip())
+    status = launch("--status")
+    if status.returncode != 0 or status.stdout.strip() != "Off Gray 85":
+        raise Failure("--status: exit %s, %r %r" % (status.returncode, status.stdout,
+                                                     status.stderr))
+    plain = launch("--on")
+    wait_colour(session, over_desktop, tinted(WHITE), "the tint after --on")
+    plain = launch()
+    if plain.returncode != 0:
+        raise Failure("a plain second launch: exit %s, %r" % (plain.returncode, plain.stderr))
+    time.sleep(1)  # a second tint, had the launch laid one, would darken the desktop further
+    wait_colour(session, over_desktop, tinted(WHITE), "one tint after a second launch")
     if app.poll() is not None:
         raise Failure("duskwell ended with %s" % app.returncode)
 
@@ -252,7 +272,7 @@ def output_windows(session):
 
 
 def check_new_output(session, desktop):
-    """sway: an output added while Duskwell runs is tinted as well."""
+    """sway: an output added while Duskwell runs is tinted as well, and one switched off and on."""
     before = output_windows(session)
     made = desktop.msg("create_output")
     if made.returncode != 0:
@@ -263,6 +283,13 @@ def check_new_output(session, desktop):
                       WAIT_SECONDS)
     session.run(["xdotool", "windowmove", window.pop(), str(OUTPUT[0]), "0"])
     wait_colour(session, (OUTPUT[0] + 50, 50), tinted(WHITE), "the tint on the added output")
+    # A monitor switched off and on again: the compositor closes the layer there, and the
+    # layer comes back with the monitor.
+    for state in ("disable", "enable"):
+        done = desktop.msg("output", "X11-1", state)
+        if done.returncode != 0:
+            raise Failure("swaymsg output X11-1 %s: %s" % (state, done.stderr))
+    wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
 
 
 def check_no_layer(session, desktop, app):
@@ -296,7 +323,7 @@ def run(compositor, duskwell, xhelper):
         if compositor == "kwin":
             desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
         desktop.target = Target(desktop)
-        program = desktop.copy(duskwell)
+        program = desktop.program = desktop.copy(duskwell)
         # As a Wayland session starts it: no X display, no Qt platform chosen.
         app = session.start(as_user([program]), env=desktop.client, cwd=desktop.home,
                             stdout=open(session.path("duskwell.log"), "w"),

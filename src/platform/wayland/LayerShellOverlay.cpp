@@ -24,8 +24,10 @@ namespace {
 
 constexpr char kNamespace[] = "duskwell-tint";
 // A compositor that closes the layer again and again wants it gone: after this many closes on
-// one output, the layer says it was withdrawn instead of fighting.
-constexpr int kMaxRemakes = 3;
+// one output within the window below, the layer says it was withdrawn instead of fighting. A
+// monitor switched off and on now and then closes it once each time, and is followed.
+constexpr std::size_t kMaxRemakes = 3;
+constexpr qint64 kCloseWindowMs = 10000;
 // Long enough for the output's withdrawal, which often follows the close, to arrive first.
 constexpr int kRemakeDelayMs = 250;
 
@@ -88,7 +90,10 @@ std::uint32_t wide(std::uint32_t argb, int shift)
 
 } // namespace
 
-LayerShellOverlay::LayerShellOverlay(WaylandConnection& connection) : m_connection(connection) {}
+LayerShellOverlay::LayerShellOverlay(WaylandConnection& connection) : m_connection(connection)
+{
+    m_clock.start();
+}
 
 LayerShellOverlay::~LayerShellOverlay()
 {
@@ -159,7 +164,7 @@ void LayerShellOverlay::coverDisplays()
                 return part->outputName == output.name;
             });
             const auto closes = m_closes.find(output.name);
-            const bool givenUp = closes != m_closes.end() && closes->second > kMaxRemakes;
+            const bool givenUp = closes != m_closes.end() && closes->second.size() > kMaxRemakes;
             if (!covered && !givenUp)
                 makePart(output.name, output.output);
         }
@@ -232,7 +237,11 @@ void LayerShellOverlay::closed(Part& closedPart)
     const std::uint32_t output = closedPart.outputName;
     destroyPart(closedPart);
     m_parts.erase(found);
-    if (++m_closes[output] > kMaxRemakes) {
+    std::vector<qint64>& closes = m_closes[output];
+    const qint64 now = m_clock.elapsed();
+    std::erase_if(closes, [now](qint64 at) { return now - at > kCloseWindowMs; });
+    closes.push_back(now);
+    if (closes.size() > kMaxRemakes) {
         setProblem(LayerProblem::Withdrawn);
         return;
     }

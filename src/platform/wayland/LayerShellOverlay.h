@@ -3,6 +3,7 @@
 
 #include "platform/qt/UniformOverlay.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <cstdint>
@@ -27,8 +28,8 @@ class WaylandConnection;
 // buffer where offered, else a 1x1 shared-memory one), so a step costs the same at any size; at
 // most one frame per surface is in flight, and a step asked meanwhile replaces the one waiting.
 // Surfaces exist only while the layer shows. Outputs are followed as the compositor announces
-// them. A surface the compositor closes is made again, a few times; after that, or when the
-// connection fails, the layer reports that it was withdrawn.
+// them. A surface the compositor closes is made again, unless it closes it a few times in a row;
+// then, or when the connection fails, the layer reports that it was withdrawn.
 class LayerShellOverlay : public UniformOverlay {
 public:
     // connection must outlive the overlay.
@@ -79,7 +80,9 @@ private:
     bool m_wanted = false;
     std::uint32_t m_pixel = 0; // the newest premultiplied ARGB asked for
     std::vector<std::unique_ptr<Part>> m_parts;
-    std::map<std::uint32_t, int> m_closes; // by output: surfaces the compositor closed
+    // By output: when the compositor closed its surface lately, in m_clock's milliseconds.
+    std::map<std::uint32_t, std::vector<qint64>> m_closes;
+    QElapsedTimer m_clock;
     std::optional<LayerProblem> m_problem;
 };
 
