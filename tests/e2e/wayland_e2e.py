@@ -111,8 +111,9 @@ def own(path):
 class Desktop:
     """A Wayland compositor nested on the session's Xvfb, and its clients."""
 
-    def __init__(self, session, compositor):
+    def __init__(self, session, compositor, output=OUTPUT):
         self.session = session
+        self.output = output
         self.name = compositor
         self.home = session.path("home")
         self.runtime = session.path("run")
@@ -152,7 +153,8 @@ class Desktop:
         return self.session.start(as_user(command), env=env, cwd=self.home, **options)
 
     def start_sway(self, env):
-        config = self.write("sway.config", SWAY_CONFIG)
+        config = self.write("sway.config", SWAY_CONFIG + "output * mode --custom %dx%d\n"
+                            % self.output)
         self.start(["sway", "-c", config], dict(env, WLR_BACKENDS="x11", WLR_RENDERER="pixman",
                                                 WLR_LIBINPUT_NO_DEVICES="1"))
         socket = wait_for("sway's socket", lambda: [os.path.basename(p) for p in glob.glob(
@@ -164,7 +166,7 @@ class Desktop:
         kwin = self.copy(shutil.which("kwin_wayland"))
         self.write(os.path.join("config", "kwinrulesrc"), KWIN_RULES)
         self.start(["dbus-run-session", kwin, "--x11-display", env["DISPLAY"], "--socket",
-                    "wayland-kwin", "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
+                    "wayland-kwin", "--width", str(self.output[0]), "--height", str(self.output[1]),
                     "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"],
                    dict(env, QT_QPA_PLATFORM="offscreen", KWIN_COMPOSE="Q"))
         return "wayland-kwin"
@@ -172,7 +174,8 @@ class Desktop:
     def start_weston(self, env):
         ini = self.write("weston.ini", WESTON_INI)
         self.start(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=wayland-w",
-                    "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--config=" + ini], env)
+                    "--width=%d" % self.output[0], "--height=%d" % self.output[1],
+                    "--config=" + ini], env)
         return "wayland-w"
 
     def msg(self, *args):
@@ -351,18 +354,25 @@ def tail(path, lines=15):
         return "none"
 
 
+def in_private_x_sockets(argv):
+    """When root: runs argv again in a mount namespace with an X socket folder of its own, and
+    returns its exit status; else None, and the caller goes on."""
+    if os.geteuid() != 0 or os.environ.get(INNER):
+        return None
+    script = "mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec \"$0\" \"$@\""
+    return subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                           sys.executable, *argv], env=dict(os.environ, **{INNER: "1"})).returncode
+
+
 def main():
     if len(sys.argv) != 4 or sys.argv[1] not in ("sway", "kwin", "weston"):
         print(__doc__, file=sys.stderr)
         return 2
     compositor, duskwell, xhelper = sys.argv[1], os.path.abspath(sys.argv[2]), \
         os.path.abspath(sys.argv[3])
-    if os.geteuid() == 0 and not os.environ.get(INNER):
-        # Once more, inside a mount namespace with an X socket folder of its own.
-        script = "mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec \"$0\" \"$@\""
-        return subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                               script, sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
-                              env=dict(os.environ, **{INNER: "1"})).returncode
+    status = in_private_x_sockets([os.path.abspath(__file__), *sys.argv[1:]])
+    if status is not None:
+        return status
     try:
         run(compositor, duskwell, xhelper)
     except (Failure, subprocess.SubprocessError, OSError) as error:
