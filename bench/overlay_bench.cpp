@@ -1,6 +1,6 @@
 // Drives the real start-up and the panel's darkness slider with a chosen overlay, for timing.
 //
-//   duskwell_bench xcb|literal|gamma STEPS
+//   duskwell_bench xcb|literal|gamma|wayland STEPS
 // Starts like the program (settings from $XDG_CONFIG_HOME), then waits. On each line "go" on
 // standard input it moves the slider STEPS times, each followed by a round trip to the X server,
 // and prints "steps <median ms> <p95 ms>"; on "drag" it moves the slider across its whole range
@@ -8,7 +8,11 @@
 // composited screen shows the last value's tint; on "quit" it ends. "literal" is the reference: one
 // translucent Qt window of the overlay's full requested size, repainted at each drawing. "gamma"
 // is the program unchanged, meant for a display without a compositing manager: the tint goes to
-// the CRTCs' gamma ramps.
+// the CRTCs' gamma ramps. "wayland" is the program as a Wayland client (the layer-shell layer);
+// its screen is read from the X display $DUSKWELL_BENCH_SCREEN, where the compositor runs nested.
+// On "shown X Y" it moves the slider STEPS times between its two ends and prints "shown <median
+// ms> <p95 ms> <own median ms>": the time from the change until screen pixel X,Y shows it, and
+// the part spent in the program until its requests were sent.
 #include "app/App.h"
 #include "panel/Window1.h"
 #include "platform/OverlayWindow.h"
@@ -159,16 +163,23 @@ int main(int argc, char* argv[])
 {
     const std::string kind = argc > 1 ? argv[1] : "";
     const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-    if (kind != "xcb" && kind != "literal" && kind != "gamma") {
-        std::fprintf(stderr, "usage: duskwell_bench xcb|literal|gamma STEPS\n");
+    if (kind != "xcb" && kind != "literal" && kind != "gamma" && kind != "wayland") {
+        std::fprintf(stderr, "usage: duskwell_bench xcb|literal|gamma|wayland STEPS\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    const bool wayland = kind == "wayland";
+    qputenv("QT_QPA_PLATFORM", wayland ? "wayland" : "xcb");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Duskwell"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Where the screen is read: Qt's X server, or the one the Wayland compositor draws into.
     xcb_connection_t* connection =
-        application.nativeInterface<QNativeInterface::QX11Application>()->connection();
+        wayland ? xcb_connect(std::getenv("DUSKWELL_BENCH_SCREEN"), nullptr)
+                : application.nativeInterface<QNativeInterface::QX11Application>()->connection();
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "duskwell_bench: no X display to read the screen from\n");
+        return 1;
+    }
 
     // The program's own services; only the literal reference swaps the overlay. "gamma" is the
     // program as it is, run where no compositing manager is, so the tint goes to the ramps.
@@ -187,6 +198,40 @@ int main(int argc, char* argv[])
             return;
         }
         QSlider* slider = app.window1()->DarknessSlider;
+        int shownX = 0, shownY = 0;
+        if (std::sscanf(line.c_str(), "shown %d %d", &shownX, &shownY) == 2) {
+            // Each end's tint is read once the screen has settled; then each step from one end
+            // to the other is timed until the screen shows it.
+            constexpr int kSettleMs = 1500, kTimeoutMs = 10000;
+            std::uint32_t ends[2] = {};
+            const int values[2] = {slider->minimum(), slider->maximum()};
+            for (int end = 0; end < 2; ++end) {
+                slider->setValue(values[end]);
+                runEvents(kSettleMs);
+                ends[end] = screenPixel(connection, shownX, shownY);
+            }
+            std::vector<double> times, own;
+            for (int i = 0; i < steps && ends[0] != ends[1]; ++i) {
+                const int end = i % 2; // the slider stands at the other end
+                QElapsedTimer start;
+                start.start();
+                slider->setValue(values[end]);
+                // The program's own share: the drawing, until its requests are sent.
+                own.push_back(static_cast<double>(start.nsecsElapsed()) / 1e6);
+                const double ms =
+                    waitForPixel(connection, shownX, shownY, ends[end], start, kTimeoutMs);
+                if (ms < 0)
+                    break;
+                times.push_back(ms);
+            }
+            if (times.empty())
+                std::printf("shown -1 -1 -1\n");
+            else
+                std::printf("shown %.3f %.3f %.3f\n", percentile(times, 0.5),
+                            percentile(times, 0.95), percentile(own, 0.5));
+            std::fflush(stdout);
+            return;
+        }
         if (line == "drag") {
             // A point away from the panel (which opens at 10,70). Each end's tint is read once
             // the screen has settled; the drag then runs from one end to the other.

@@ -126,9 +126,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the libraries the program links (Qt, xcb); the platform plug-ins Qt loads
-# at run time are no linked library, so the package that holds them is named here.
+# dpkg-shlibdeps finds the libraries the program links (Qt, xcb, wayland-client); the platform
+# plug-ins Qt loads at run time are no linked library, so the packages that hold them are named
+# here: X11's, and Wayland's, which a Wayland session without XWayland needs for the panel.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "picom | xcompmgr")
 include(CPack)

@@ -15,8 +15,10 @@ bool isSet(const char* value)
 std::optional<std::string> forcedQtPlatform(const char* waylandDisplay, const char* display,
                                             const char* qtQpaPlatform)
 {
-    if (isSet(waylandDisplay) && isSet(display) && !isSet(qtQpaPlatform))
-        return "xcb";
+    if (isSet(qtQpaPlatform) || !isSet(waylandDisplay))
+        return std::nullopt;
+    // X (XWayland) stays as a second choice, for a Qt without its Wayland plug-in.
+    return isSet(display) ? "wayland;xcb" : "wayland";
     return std::nullopt;
 }
 

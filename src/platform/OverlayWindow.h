@@ -17,9 +17,11 @@ inline OverlayRect MakeRect(double left, double top, double width, double height
 
 // Why a made layer cannot reach the screen for now.
 enum class LayerProblem {
-    NoCompositor,     // X11 without a compositing manager: the layer would show opaque
-    ExtensionMissing, // GNOME on Wayland: the extension that draws the tint is not installed
-    ExtensionOff,     // GNOME on Wayland: the extension is installed but GNOME does not run it
+    NoCompositor,        // X11 without a compositing manager: the layer would show opaque
+    NoClickThroughLayer, // a Wayland desktop that lets no program lay a click-through layer
+    Withdrawn,           // the compositor closed the layer for good, or the connection ended
+    ExtensionMissing,    // GNOME on Wayland: the extension that draws the tint is not installed
+    ExtensionOff,        // GNOME on Wayland: the extension is installed but GNOME does not run it
 };
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;

@@ -13,18 +13,27 @@ namespace duskwell {
 
 namespace {
 
-constexpr char kNeitherWorks[] =
-    "Duskwell cannot tint this screen: no compositing manager is running, and the display does "
-    "not let Duskwell adjust its colours. Start a compositing manager (for example picom or "
-    "xcompmgr) and the tint will appear.";
-
-// What the user does about the layer's problem, display gamma being no way either.
+// What the user reads when neither the layer nor display gamma can show the tint, by what keeps
+// the layer off the screen: what the desktop lacks, and what would work.
 std::string whatToDo(platform::LayerProblem problem)
 {
     const std::string enable = std::string("gnome-extensions enable ") + build::kGnomeExtensionUuid;
     switch (problem) {
     case platform::LayerProblem::NoCompositor:
-        break;
+        return "Duskwell cannot tint this screen: no compositing manager is running, and the "
+               "display does not let Duskwell adjust its colours. Start a compositing manager "
+               "(for example picom or xcompmgr) and the tint will appear.";
+    case platform::LayerProblem::NoClickThroughLayer:
+        return "Duskwell cannot tint this screen: this Wayland desktop lets no program lay a "
+               "tint over the screen that clicks pass through (the layer-shell protocol), nor "
+               "adjust the display's colours (gamma control), and any other window over the "
+               "screen would take the clicks meant for your windows. The tint works on KDE "
+               "Plasma, GNOME (with Duskwell's extension), sway and the other wlroots-based "
+               "desktops, and in X11 sessions.";
+    case platform::LayerProblem::Withdrawn:
+        return "Duskwell's tint is gone: the desktop took the tint layer away, and the display "
+               "does not let Duskwell adjust its colours. Turn the tint off and on again to lay "
+               "it once more.";
     case platform::LayerProblem::ExtensionMissing:
         return "Duskwell cannot tint this screen: on GNOME on Wayland the tint is drawn by "
                "Duskwell's GNOME Shell extension, and it is not installed. Install Duskwell from "
@@ -38,7 +47,7 @@ std::string whatToDo(platform::LayerProblem problem)
                "was installed after you logged in: GNOME on Wayland finds new extensions only at "
                "login, so log out and back in, then run the command again.";
     }
-    return kNeitherWorks;
+    return "Duskwell cannot tint this screen.";
 }
 
 } // namespace

@@ -20,7 +20,9 @@ class Dialogs;
 // the layer cannot reach the screen (X11 without a compositing manager, GNOME without its
 // extension), the same colour goes to the displays' gamma ramps instead, and comes off them as
 // soon as the layer can show again, the tint is hidden, or this object goes. Only when neither
-// way works is the user told, once, what would make the layer show.
+// way works is the user told, once, in words that fit what keeps the layer away (no compositing
+// manager, a Wayland desktop without a click-through layer, a layer the compositor took away,
+// GNOME's extension missing or off) and what would make it show.
 class TintOutput : public platform::OverlayWindow {
 public:
     // dialogs must outlive this object.

@@ -5,7 +5,7 @@
 
 using namespace duskwell;
 
-TEST(ForcedQtPlatform, XWaylandOnlyWhenBothDisplaysExistAndTheUserChoseNothing)
+TEST(ForcedQtPlatform, WaylandInAWaylandSessionUnlessTheUserChose)
 {
     struct Row {
         const char* name;
@@ -15,10 +15,11 @@ TEST(ForcedQtPlatform, XWaylandOnlyWhenBothDisplaysExistAndTheUserChoseNothing)
         std::optional<std::string> expected;
     };
     const Row rows[] = {
-        {"Wayland session with XWayland", "wayland-0", ":0", nullptr, "xcb"},
-        {"empty platform choice counts as none", "wayland-0", ":0", "", "xcb"},
-        {"the user's choice stays", "wayland-0", ":0", "wayland", std::nullopt},
-        {"Wayland without XWayland", "wayland-0", nullptr, nullptr, std::nullopt},
+        // X stays as Qt's second choice, for a Qt without its Wayland plug-in.
+        {"Wayland session with XWayland", "wayland-0", ":0", nullptr, "wayland;xcb"},
+        {"empty platform choice counts as none", "wayland-0", ":0", "", "wayland;xcb"},
+        {"Wayland without XWayland", "wayland-0", nullptr, nullptr, "wayland"},
+        {"the user's choice stays", "wayland-0", ":0", "xcb", std::nullopt},
         {"plain X11 session", nullptr, ":0", nullptr, std::nullopt},
         {"empty Wayland display", "", ":0", nullptr, std::nullopt},
         {"no display at all", nullptr, nullptr, nullptr, std::nullopt},

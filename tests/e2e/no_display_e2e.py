@@ -13,13 +13,16 @@ CASES = [
     # (name, environment beyond HOME and the XDG folders, text the message must hold)
     ("unset", {}, "DISPLAY is not set"),
     ("unreachable", {"DISPLAY": ":987"}, 'cannot open the X display ":987"'),
-    # On Wayland the tint needs XWayland: without it no Qt window may stand in for the tint.
-    ("wayland session without XWayland", {"WAYLAND_DISPLAY": "wayland-987"}, "XWayland"),
-    ("wayland chosen without XWayland",
-     {"WAYLAND_DISPLAY": "wayland-987", "QT_QPA_PLATFORM": "wayland"}, "XWayland"),
-    ("wayland chosen, X server unreachable",
+    # A Wayland session needs its compositor, not an X server; X is tried only where Qt may
+    # fall back to it.
+    ("wayland session, no compositor", {"WAYLAND_DISPLAY": "wayland-987"},
+     'cannot reach the Wayland compositor "wayland-987"'),
+    ("wayland chosen, no compositor",
      {"WAYLAND_DISPLAY": "wayland-987", "QT_QPA_PLATFORM": "wayland", "DISPLAY": ":987"},
-     "XWayland"),
+     'cannot reach the Wayland compositor "wayland-987" (WAYLAND_DISPLAY). Start'),
+    ("wayland session, neither compositor nor X server",
+     {"WAYLAND_DISPLAY": "wayland-987", "DISPLAY": ":987"},
+     'nor open the X display ":987"'),
 ]
 
 

@@ -1,14 +1,25 @@
 #!/usr/bin/env python3
-"""Runs the real duskwell with Qt on Wayland, under a headless weston with XWayland.
+"""Runs the real duskwell as a native Wayland client of a real compositor, nested on an Xvfb.
 
-Usage: wayland_e2e.py DUSKWELL. The tint must be laid through XWayland (X windows of duskwell's
-own, over a white desktop: 212 at the default darkness) while the control panel stays a native
-Wayland window, never an X one. Exits 0 on success; prints what it saw otherwise.
+Usage: wayland_e2e.py COMPOSITOR DUSKWELL XHELPER, COMPOSITOR one of sway, kwin, weston.
+
+The compositor draws its output into a window of the harness's Xvfb, so xdotool is the user's
+mouse and the Xvfb's screen shows the compositor's output. Duskwell starts with no X display at
+all and no platform chosen, as a Wayland session starts it. Beside it runs a native GTK window
+that reports the clicks it gets.
+
+- sway and KWin (layer-shell): the tint over the white desktop and over the native window; a
+  click under the tint reaches the native window; the panel's switch, clicked with the mouse,
+  turns the tint off and on again; later launches' options reach the running Duskwell, and a
+  plain one lays no second tint; on sway, an output added later is tinted too, and so is one
+  switched off and on again.
+- weston (neither layer-shell nor gamma-control): no layer at all, so the native window still
+  gets its clicks; the panel opens all the same.
 
 A desktop never runs its compositor as root (sway refuses to), so when the test runs as root
-(the CI does) the compositor and its clients run as `nobody`, with a copy of the program in a
-folder of theirs, in a mount namespace whose /tmp/.X11-unix is empty: XWayland then gets
-display :0 whatever sockets other X servers (or stale ones) left in the real folder.
+(the CI does) the compositor and its clients run as `nobody`, with copies of the programs in a
+folder of theirs, in a mount namespace whose /tmp/.X11-unix is private. Exits 0 on success;
+prints what it saw otherwise.
 """
 import glob
 import os
@@ -16,22 +27,73 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import TOLERANCE, Failure, wait_for  # noqa: E402
+from harness import (GRAY, PANEL_CONTENT, SWITCH_CENTRE, Failure, Session, close_to,  # noqa: E402
+                     tinted, wait_for)
 
-WHITE_TINTED = round(127 * 85 / 255 + 255 * (1 - 85 / 255))  # Gray at the default darkness
+WHITE = (255, 255, 255)
+PANEL_COLOUR = (239, 239, 239)  # Qt's window background
+TARGET = (64, 160, 224)  # the native window's colour
+TARGET_SIZE = (400, 300)
+TARGET_AT = (0, 0)       # where the window rules put the native window
+PANEL_AT = (600, 400)    # ... and the panel
+OUTPUT = (1024, 768)     # each output of the compositor, one Xvfb window each
 WAIT_SECONDS = 30
 INNER = "DUSKWELL_WAYLAND_E2E_INNER"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+SWAY_CONFIG = """xwayland disable
+output * bg #ffffff solid_color
+default_border none
+default_floating_border none
+for_window [app_id="clicktarget"] floating enable, move position %d %d
+for_window [app_id="duskwell"] floating enable, move position %d %d
+""" % (TARGET_AT + PANEL_AT)
+
+KWIN_RULES = """[General]
+count=3
+rules=1,2,3
+
+[1]
+Description=the native window
+wmclass=clicktarget
+wmclassmatch=1
+position=%d,%d
+positionrule=2
+noborder=true
+noborderrule=2
+
+[2]
+Description=the panel
+wmclass=duskwell
+wmclassmatch=1
+position=%d,%d
+positionrule=2
+noborder=true
+noborderrule=2
+
+[3]
+Description=a white desktop: KWin alone draws none
+wmclass=wallpaper
+wmclassmatch=1
+position=0,0
+positionrule=2
+size=%d,%d
+sizerule=2
+below=true
+belowrule=2
+noborder=true
+noborderrule=2
+""" % (TARGET_AT + PANEL_AT + OUTPUT)
 
 WESTON_INI = """[core]
-xwayland=true
+xwayland=false
 [shell]
 background-color=0xffffffff
 panel-position=none
 """
-
 
 
 def as_user(command):
@@ -41,102 +103,282 @@ def as_user(command):
     return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
 
 
-def pixel(folder, env, point):
-    """One screen pixel (r, g, b), read from a fresh screenshot of the compositor."""
-    for old in glob.glob(os.path.join(folder, "wayland-screenshot-*.png")):
-        os.remove(old)
-    subprocess.run(as_user(["weston-screenshooter"]), cwd=folder, env=env, timeout=20,
-                   capture_output=True)
-    shots = glob.glob(os.path.join(folder, "wayland-screenshot-*.png"))
-    if not shots:
-        return None
-    text = subprocess.run(["convert", shots[0], "-crop", "1x1+%d+%d" % point, "txt:-"],
-                          capture_output=True, text=True, timeout=20).stdout
-    match = re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1] if text else "")
-    return tuple(int(v) for v in match.groups()) if match else None
+def own(path):
+    if os.geteuid() == 0:
+        shutil.chown(path, "nobody", "nogroup")
 
 
-def run(duskwell):
-    folder = tempfile.mkdtemp(prefix="duskwell-wayland.")
-    processes = []
+class Desktop:
+    """A Wayland compositor nested on the session's Xvfb, and its clients."""
+
+    def __init__(self, session, compositor, output=OUTPUT):
+        self.session = session
+        self.output = output
+        self.name = compositor
+        self.home = session.path("home")
+        self.runtime = session.path("run")
+        for folder in (self.home, self.runtime, os.path.join(self.home, "config")):
+            os.makedirs(folder)
+            own(folder)
+        os.chmod(self.runtime, 0o700)
+        os.chmod(session.dir, 0o755)  # the unprivileged user reaches its folders inside
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
+                    "XDG_RUNTIME_DIR": self.runtime,
+                    "XDG_CONFIG_HOME": os.path.join(self.home, "config")}
+        self.log = open(session.path("compositor.log"), "w")
+        start = getattr(self, "start_" + compositor)
+        socket = start(dict(self.env, DISPLAY=session.env["DISPLAY"]))
+        # The compositor's Wayland socket, once it listens.
+        wait_for(compositor + "'s Wayland socket",
+                 lambda: os.path.exists(os.path.join(self.runtime, socket)), WAIT_SECONDS)
+        self.client = dict(self.env, WAYLAND_DISPLAY=socket)
+
+    def copy(self, program):
+        """A copy of the program the unprivileged user can run."""
+        path = os.path.join(self.home, os.path.basename(program))
+        shutil.copy(program, path)
+        own(path)
+        return path
+
+    def write(self, name, text):
+        path = os.path.join(self.home, name)
+        with open(path, "w") as f:
+            f.write(text)
+        own(path)
+        return path
+
+    def start(self, command, env, **options):
+        options.setdefault("stdout", self.log)
+        options.setdefault("stderr", subprocess.STDOUT)
+        return self.session.start(as_user(command), env=env, cwd=self.home, **options)
+
+    def start_sway(self, env):
+        config = self.write("sway.config", SWAY_CONFIG + "output * mode --custom %dx%d\n"
+                            % self.output)
+        self.start(["sway", "-c", config], dict(env, WLR_BACKENDS="x11", WLR_RENDERER="pixman",
+                                                WLR_LIBINPUT_NO_DEVICES="1"))
+        socket = wait_for("sway's socket", lambda: [os.path.basename(p) for p in glob.glob(
+            os.path.join(self.runtime, "wayland-*")) if not p.endswith(".lock")], WAIT_SECONDS)
+        return socket[0]
+
+    def start_kwin(self, env):
+        # A copy drops the file capabilities that a container's bounding set refuses to exec.
+        kwin = self.copy(shutil.which("kwin_wayland"))
+        self.write(os.path.join("config", "kwinrulesrc"), KWIN_RULES)
+        self.start(["dbus-run-session", kwin, "--x11-display", env["DISPLAY"], "--socket",
+                    "wayland-kwin", "--width", str(self.output[0]), "--height", str(self.output[1]),
+                    "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"],
+                   dict(env, QT_QPA_PLATFORM="offscreen", KWIN_COMPOSE="Q"))
+        return "wayland-kwin"
+
+    def start_weston(self, env):
+        ini = self.write("weston.ini", WESTON_INI)
+        self.start(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=wayland-w",
+                    "--width=%d" % self.output[0], "--height=%d" % self.output[1],
+                    "--config=" + ini], env)
+        return "wayland-w"
+
+    def msg(self, *args):
+        """swaymsg, on sway's socket."""
+        sock = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
+        return subprocess.run(as_user(["swaymsg", "-s", sock[0], *args]), env=self.client,
+                              capture_output=True, text=True, timeout=20)
+
+
+def click(session, point):
+    session.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"])
+
+
+def wait_colour(session, point, expected, what):
     try:
-        if os.geteuid() == 0:
-            shutil.chown(folder, "nobody", "nogroup")
-        os.chmod(folder, 0o700)
-        with open(os.path.join(folder, "weston.ini"), "w") as f:
-            f.write(WESTON_INI)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": folder,
-               "HOME": folder, "XDG_CONFIG_HOME": os.path.join(folder, "config")}
-        log = open(os.path.join(folder, "weston.log"), "w")
-        processes.append(subprocess.Popen(
-            as_user(["weston", "--backend=headless-backend.so", "--use-pixman", "--xwayland",
-                     "--debug", "--width=1024", "--height=768", "--socket=wayland-e2e",
-                     "--config=" + os.path.join(folder, "weston.ini")]),
-            env=env, stdout=log, stderr=subprocess.STDOUT, cwd=folder))
+        session.wait_pixels([point], [expected], WAIT_SECONDS)
+    except Failure as error:
+        raise Failure("%s: %s" % (what, error))
 
-        def x_display():
-            with open(os.path.join(folder, "weston.log")) as f:
-                match = re.search(r"xserver listening on display (:\d+)", f.read())
-            return match and match.group(1)
-        display = wait_for("weston's XWayland", x_display, WAIT_SECONDS)
-        client = dict(env, WAYLAND_DISPLAY="wayland-e2e")
 
-        app_log = open(os.path.join(folder, "duskwell.log"), "w")
-        # The build folder may be out of the unprivileged user's reach.
-        program = os.path.join(folder, "duskwell")
-        shutil.copy(duskwell, program)
-        app = subprocess.Popen(as_user([program]), cwd=folder, stdout=app_log,
-                               stderr=subprocess.STDOUT,
-                               env=dict(client, DISPLAY=display, QT_QPA_PLATFORM="wayland"))
-        processes.append(app)
+def panel_bottom(session, x, top):
+    """The last row of the panel, found by its colour standing out from the desktop's."""
+    points = [(x, y) for y in range(top, OUTPUT[1])]
+    seen = session.pixels(points)
+    desktop = tinted(WHITE)
+    rows = [p[1] for p, s in zip(points, seen) if not close_to(s, desktop)]
+    if not rows:
+        raise Failure("the control panel did not appear at %s" % (PANEL_AT,))
+    bottom = rows[0]
+    for row in rows[1:]:
+        if row != bottom + 1:
+            break
+        bottom = row
+    return bottom
 
-        def tinted():
-            if app.poll() is not None:
-                raise Failure("duskwell ended with %s" % app.returncode)
-            seen = pixel(folder, client, (5, 5))
-            return seen and all(abs(v - WHITE_TINTED) <= TOLERANCE for v in seen)
-        try:
-            wait_for("the tint over the white desktop", tinted, WAIT_SECONDS)
-        except Failure as error:
-            raise Failure("%s; saw %s (log: %s)" % (error, pixel(folder, client, (5, 5)),
-                                                    open(app_log.name).read().strip()))
 
-        tree = subprocess.run(as_user(["xwininfo", "-root", "-children"]), capture_output=True,
-                              text=True, timeout=20, env=dict(env, DISPLAY=display)).stdout
-        names = re.findall(r'^\s*0x[0-9a-f]+ "([^"]*)"', tree, re.MULTILINE)
-        if "Duskwell tint" not in names:
-            raise Failure("no tint window on the X server: %s" % names)
-        if "Duskwell" in names:
-            raise Failure("the control panel is an X window, not a Wayland one: %s" % names)
+class Target:
+    """The native window; its clicks are read from its output."""
+
+    def __init__(self, desktop, size=TARGET_SIZE, app_id="clicktarget", colour=TARGET):
+        script = desktop.copy(os.path.join(HERE, "clickwindow.py"))
+        self.process = desktop.start(["/usr/bin/python3", script, app_id,
+                                      "%02x%02x%02x" % colour, str(size[0]), str(size[1])],
+                                     dict(desktop.client, GDK_BACKEND="wayland"),
+                                     stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise Failure("the native window did not open")
+        os.set_blocking(self.process.stdout.fileno(), False)
+
+    def clicks(self):
+        text = self.process.stdout.read() or ""
+        return [line for line in text.splitlines() if line.startswith("click")]
+
+
+def check_layer_shell(session, desktop, app):
+    over_desktop = (OUTPUT[0] - 50, 50)
+    over_target = (TARGET_AT[0] + 200, TARGET_AT[1] + 150)
+    wait_colour(session, over_desktop, tinted(WHITE), "the tint over the desktop")
+    wait_colour(session, over_target, tinted(TARGET), "the tint over the native window")
+
+    target = desktop.target
+    click(session, over_target)
+    wait_for("the native window's click", target.clicks, WAIT_SECONDS)
+
+    bottom = panel_bottom(session, PANEL_AT[0] + 5, PANEL_AT[1])
+    switch = (PANEL_AT[0] + SWITCH_CENTRE[0], bottom + 1 - PANEL_CONTENT[1] + SWITCH_CENTRE[1])
+    click(session, switch)
+    wait_colour(session, over_desktop, WHITE, "the tint after the switch was clicked off")
+    click(session, switch)
+    wait_colour(session, over_desktop, tinted(WHITE), "the tint after the switch was clicked on")
+
+    # Later launches, in a session without X, reach the running Duskwell instead of starting one.
+    def launch(*options):
+        return subprocess.run(as_user([desktop.program, *options]), env=desktop.client,
+                              cwd=desktop.home, capture_output=True, text=True, timeout=30)
+    off = launch("--off")
+    wait_colour(session, over_desktop, WHITE, "the tint after --off (%s)" % off.stderr.strip())
+    status = launch("--status")
+    if status.returncode != 0 or status.stdout.strip() != "Off Gray 85":
+        raise Failure("--status: exit %s, %r %r" % (status.returncode, status.stdout,
+                                                     status.stderr))
+    plain = launch("--on")
+    wait_colour(session, over_desktop, tinted(WHITE), "the tint after --on")
+    plain = launch()
+    if plain.returncode != 0:
+        raise Failure("a plain second launch: exit %s, %r" % (plain.returncode, plain.stderr))
+    time.sleep(1)  # a second tint, had the launch laid one, would darken the desktop further
+    wait_colour(session, over_desktop, tinted(WHITE), "one tint after a second launch")
+    if app.poll() is not None:
+        raise Failure("duskwell ended with %s" % app.returncode)
+
+
+def output_windows(session):
+    """The Xvfb windows that show the compositor's outputs (the top-level ones without a name)."""
+    tree = session.run(["xwininfo", "-root", "-children"])
+    return set(re.findall(r"^\s*(0x[0-9a-f]+) \(has no name\)", tree, re.MULTILINE))
+
+
+def check_new_output(session, desktop):
+    """sway: an output added while Duskwell runs is tinted as well, and one switched off and on."""
+    before = output_windows(session)
+    made = desktop.msg("create_output")
+    if made.returncode != 0:
+        raise Failure("swaymsg create_output: %s %s" % (made.stdout, made.stderr))
+    # The new output is a second Xvfb window, opened at 0,0 over the first: moved beside it,
+    # where sway puts the output too.
+    window = wait_for("the new output's window", lambda: output_windows(session) - before,
+                      WAIT_SECONDS)
+    session.run(["xdotool", "windowmove", window.pop(), str(OUTPUT[0]), "0"])
+    wait_colour(session, (OUTPUT[0] + 50, 50), tinted(WHITE), "the tint on the added output")
+    # A monitor switched off and on again: the compositor closes the layer there, and the
+    # layer comes back with the monitor.
+    for state in ("disable", "enable"):
+        done = desktop.msg("output", "X11-1", state)
+        if done.returncode != 0:
+            raise Failure("swaymsg output X11-1 %s: %s" % (state, done.stderr))
+    wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
+
+
+def check_no_layer(session, desktop, app):
+    """weston: nothing over the desktop, and the native window keeps its clicks."""
+    wait_for("duskwell to settle", lambda: os.path.getsize(
+        desktop.session.path("duskwell.log")) >= 0 and app.poll() is None, WAIT_SECONDS)
+    time.sleep(3)  # the time a layer would need to show, had one been laid
+    if app.poll() is not None:
+        raise Failure("duskwell ended with %s (log: %s)" % (app.returncode, session.log()))
+    # Wherever weston put the windows, a point of the native window's colour takes a click.
+    grid = [(x, y) for y in range(10, OUTPUT[1], 20) for x in range(10, OUTPUT[0], 20)]
+    seen = session.pixels(grid)
+    # A layer would leave no pixel of the desktop white.
+    if not any(close_to(s, WHITE) for s in seen):
+        raise Failure("a tint shows on a desktop with no click-through layer")
+    # The panel (or the message beside it) shows Qt's window colour, untinted.
+    if not any(close_to(s, PANEL_COLOUR) for s in seen):
+        raise Failure("no window of Duskwell's on the screen")
+    on_target = [p for p, s in zip(grid, seen) if close_to(s, TARGET)]
+    if not on_target:
+        raise Failure("the native window is not on the screen")
+    click(session, on_target[len(on_target) // 2])
+    wait_for("the native window's click", desktop.target.clicks, WAIT_SECONDS)
+
+
+def run(compositor, duskwell, xhelper):
+    session = Session(duskwell, xhelper, size="%dx%d" % (2 * OUTPUT[0], OUTPUT[1]),
+                      compositor=False, desktop=(0, 0, 0))
+    try:
+        desktop = Desktop(session, compositor)
+        if compositor == "kwin":
+            desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
+        desktop.target = Target(desktop)
+        program = desktop.program = desktop.copy(duskwell)
+        # As a Wayland session starts it: no X display, no Qt platform chosen.
+        app = session.start(as_user([program]), env=desktop.client, cwd=desktop.home,
+                            stdout=open(session.path("duskwell.log"), "w"),
+                            stderr=subprocess.STDOUT)
+        if compositor == "weston":
+            check_no_layer(session, desktop, app)
+        else:
+            check_layer_shell(session, desktop, app)
+        if compositor == "sway":
+            check_new_output(session, desktop)
+    except Failure as error:
+        if os.environ.get("DUSKWELL_E2E_SHOT"):  # a picture of the failure, for whoever debugs
+            session.run(["import", "-window", "root", os.environ["DUSKWELL_E2E_SHOT"]])
+        raise Failure("%s (duskwell's log: %s; compositor's log: %s)"
+                      % (error, session.log(), tail(session.path("compositor.log"))))
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()  # weston removes its X lock file when it ends normally
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+        session.close()
+
+
+def tail(path, lines=15):
+    try:
+        with open(path) as f:
+            return " | ".join(f.read().strip().splitlines()[-lines:])
+    except OSError:
+        return "none"
+
+
+def in_private_x_sockets(argv):
+    """When root: runs argv again in a mount namespace with an X socket folder of its own, and
+    returns its exit status; else None, and the caller goes on."""
+    if os.geteuid() != 0 or os.environ.get(INNER):
+        return None
+    script = "mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec \"$0\" \"$@\""
+    return subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                           sys.executable, *argv], env=dict(os.environ, **{INNER: "1"})).returncode
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 4 or sys.argv[1] not in ("sway", "kwin", "weston"):
         print(__doc__, file=sys.stderr)
         return 2
-    duskwell = os.path.abspath(sys.argv[1])
-    if os.geteuid() == 0 and not os.environ.get(INNER):
-        # Once more, inside a mount namespace with an empty socket folder of its own.
-        script = ("mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec \"$0\" \"$@\"")
-        return subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                               script, sys.executable, os.path.abspath(__file__), duskwell],
-                              env=dict(os.environ, **{INNER: "1"})).returncode
+    compositor, duskwell, xhelper = sys.argv[1], os.path.abspath(sys.argv[2]), \
+        os.path.abspath(sys.argv[3])
+    status = in_private_x_sockets([os.path.abspath(__file__), *sys.argv[1:]])
+    if status is not None:
+        return status
     try:
-        run(duskwell)
+        run(compositor, duskwell, xhelper)
     except (Failure, subprocess.SubprocessError, OSError) as error:
-        print("FAIL wayland: %s" % error)
+        print("FAIL wayland %s: %s" % (compositor, error))
         return 1
-    print("PASS wayland")
+    print("PASS wayland %s" % compositor)
     return 0
 
 

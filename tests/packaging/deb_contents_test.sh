@@ -99,7 +99,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depends_on() { tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -Fxq "$1"; }
 # Qt loads its platform plug-ins at run time, so no linked library names their package.
-for needed in libqt6widgets6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland; do
     depends_on "$needed" || fail "Depends lacks $needed"
 done
 # Every library the program links comes from a package it depends on.

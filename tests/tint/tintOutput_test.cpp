@@ -17,7 +17,7 @@ using namespace duskwell::test;
 namespace {
 
 // The layer as X11 gives it: it reaches the screen only while a compositing manager runs (or,
-// with another `why`, as GNOME gives it: only while its extension runs).
+// with another `why`, as GNOME or a Wayland compositor gives it).
 class LayerDouble : public RecordingOverlay {
 public:
     LayerDouble(OverlayLog& log, bool& composited, const platform::LayerProblem& why,
@@ -167,18 +167,40 @@ TEST_F(TintOutputTest, FollowsTheCompositorComingAndGoing)
 
 TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
 {
-    composited = false;
-    make();
-    ASSERT_EQ(output->Create(0, 0, 900, 900), 0); // the layer's window exists
-    output->Show();
-    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
-    output->Hide();
-    output->Show();
-    const auto told = messages();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("compositing manager"), std::string::npos);
-    EXPECT_NE(told[0].find("picom"), std::string::npos);
-    EXPECT_TRUE(gamma.applied.empty());
+    struct Row {
+        const char* name;
+        platform::LayerProblem problem;
+        std::vector<const char*> words; // what the desktop lacks, and what would work
+    };
+    const Row rows[] = {
+        {"X11 without a compositing manager",
+         platform::LayerProblem::NoCompositor,
+         {"compositing manager", "picom"}},
+        {"a Wayland desktop without layer-shell or gamma",
+         platform::LayerProblem::NoClickThroughLayer,
+         {"layer-shell", "gamma", "KDE Plasma", "sway", "X11"}},
+        {"the compositor took the layer away",
+         platform::LayerProblem::Withdrawn,
+         {"took the tint layer away", "off and on"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        composited = false;
+        why = row.problem;
+        gamma = {};
+        dialogs.messages.clear();
+        make();
+        ASSERT_EQ(output->Create(0, 0, 900, 900), 0); // the layer exists
+        output->Show();
+        drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+        output->Hide();
+        output->Show();
+        const auto told = messages();
+        ASSERT_EQ(told.size(), 1u);
+        for (const char* word : row.words)
+            EXPECT_NE(told[0].find(word), std::string::npos) << word;
+        EXPECT_TRUE(gamma.applied.empty());
+    }
 }
 
 TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)

@@ -1,6 +1,6 @@
-// The X11 desktop's additions: the tint layer as X windows, display gamma, the display check,
-// one Duskwell per display, quit signals, and the freedesktop.org autostart and configuration
-// folders.
+// The Linux desktop's additions: the tint layer (layer-shell surfaces in a Wayland session, X
+// windows in an X11 one), display gamma, the display check, one Duskwell per display, quit
+// signals, and the freedesktop.org autostart and configuration folders.
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
@@ -13,6 +13,10 @@
 #include "platform/posix/runtimeFolder.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
+#include "platform/wayland/LayerShellOverlay.h"
+#include "platform/wayland/NoWaylandLayer.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandGamma.h"
 #include "platform/x11/SelectionClaim.h"
 #include "platform/x11/X11Gamma.h"
 #include "platform/x11/XcbOverlay.h"
@@ -42,33 +46,42 @@ std::optional<std::string> environmentValue(const char* name)
 class X11Native : public Native {
 public:
     Desktop desktop() const override { return Desktop::Linux; }
+    // The ways to lay the tint, best first; the first this session offers is taken. In a
+    // Wayland session only the compositor's own click-through layer will do, whatever Qt
+    // speaks: an X window on XWayland, or an ordinary Wayland window, would take the clicks
+    // meant for the native windows beneath, so without layer-shell no layer is laid at all.
     std::unique_ptr<OverlayWindow> makeOverlay(Screens& screens) override
     {
         // Whichever way Qt reached the desktop (Wayland, or X through XWayland), GNOME Shell on
-        // Wayland draws the tint itself, through Duskwell's extension: mutter lets no client lay
-        // a dependable click-through window over the others.
+        // Wayland draws the tint itself, through Duskwell's extension: mutter offers no
+        // layer-shell and lets no client lay a dependable click-through window over the others.
         if (gnomeOnWayland()) {
             return std::make_unique<GnomeOverlay>(
                 extensionFolders({environmentValue("XDG_DATA_HOME"), environmentValue("HOME"),
                                   environmentValue("XDG_DATA_DIRS")},
                                  build::kGnomeExtensionUuid));
         }
-        const QString platform = QGuiApplication::platformName();
-        if (platform == QLatin1String("xcb"))
+        if (WaylandConnection* wayland = waylandSession()) {
+            if (wayland->offersLayer())
+                return std::make_unique<LayerShellOverlay>(*wayland);
+            return std::make_unique<NoWaylandLayer>();
+        }
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<XcbOverlay>(screens);
-        // A Wayland client cannot lay a window over other programs' windows, and a Qt window that
-        // tried would be an ordinary window pretending to be the tint: the layer is made on the
-        // X server (XWayland), which displayProblem() made sure is there. A layer of the
-        // compositor's own (layer-shell) would be chosen here, from a wayland/ folder.
-        if (platform == QLatin1String("wayland"))
-            return std::make_unique<XcbOverlay>(screens, XcbOverlay::Link::Own);
         return std::make_unique<WidgetOverlay>(screens);
     }
     std::unique_ptr<DisplayGamma> makeGamma(Screens& screens) override
     {
-        // RandR speaks to an X server; a Wayland compositor keeps the ramps to itself, and
-        // XWayland's ramps reach no screen.
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && !gnomeOnWayland())
+        // A Wayland compositor keeps the ramps to itself unless it offers gamma-control; RandR
+        // on XWayland would reach no display. GNOME's offers none.
+        if (gnomeOnWayland())
+            return std::make_unique<InertGamma>();
+        if (WaylandConnection* wayland = waylandSession()) {
+            if (wayland->gammaControl())
+                return std::make_unique<WaylandGamma>(*wayland);
+            return std::make_unique<InertGamma>();
+        }
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<X11Gamma>(screens);
         return std::make_unique<InertGamma>();
     }
@@ -90,9 +103,27 @@ private:
         return *m_gnomeOnWayland;
     }
 
+    // The program's own connection to the Wayland compositor, when one answers: then this is a
+    // Wayland session. Opened once, on first use, and kept for the layer and gamma it serves.
+    WaylandConnection* waylandSession()
+    {
+        if (!m_waylandAsked) {
+            m_waylandAsked = true;
+            const char* socket = std::getenv("WAYLAND_DISPLAY");
+            if (socket != nullptr && *socket != '\0') {
+                auto connection = std::make_unique<WaylandConnection>();
+                if (connection->usable())
+                    m_wayland = std::move(connection);
+            }
+        }
+        return m_wayland.get();
+    }
+
     std::optional<bool> m_gnomeOnWayland;
     WindowMenuPlacement m_menus;
     XdgAutostart m_autostart;
+    bool m_waylandAsked = false;
+    std::unique_ptr<WaylandConnection> m_wayland; // outlives the layer and gamma: see Services
 };
 
 } // namespace
@@ -107,39 +138,40 @@ std::unique_ptr<DisplayClaim> makeDisplayClaim()
     return std::make_unique<SelectionClaim>();
 }
 
-// Qt's xcb plug-in aborts the process without an X display, and on Wayland the tint needs an X
-// server too (XWayland), so it is asked here first.
+// Qt's platform plug-ins abort the process without their display server, so it is asked here
+// first: a Wayland compositor where Qt is to speak Wayland, else an X server.
 std::optional<std::string> displayProblem()
 {
     const auto isSet = [](const char* value) { return value != nullptr && *value != '\0'; };
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
     const std::string_view chosen = isSet(qpa) ? qpa : "";
-    // Qt picks Wayland by itself when it finds a Wayland session and no platform is chosen.
-    const bool onWayland =
-        chosen.starts_with("wayland") || (chosen.empty() && isSet(std::getenv("WAYLAND_DISPLAY")));
-    const bool onX11 = chosen.starts_with("xcb") || chosen.empty();
-    if (!onWayland && !onX11)
+    const bool wantsWayland = chosen.starts_with("wayland");
+    // Qt tries each platform of a list in turn ("wayland;xcb").
+    const bool allowsX11 = chosen.empty() || chosen.find("xcb") != std::string_view::npos;
+    if (!wantsWayland && !allowsX11)
         return std::nullopt; // another platform the user chose
+    if (wantsWayland && waylandReachable())
+        return std::nullopt;
 
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    const std::string compositor = "cannot reach the Wayland compositor \"" +
+                                   std::string(isSet(socket) ? socket : "wayland-0") +
+                                   "\" (WAYLAND_DISPLAY)";
+    const std::string fromSession = ". Start Duskwell from a desktop session.";
     const char* display = std::getenv("DISPLAY");
-    const std::string needsXWayland =
-        "on this Wayland desktop Duskwell tints the screen through XWayland, the desktop's X "
-        "server. Turn XWayland on, or start Duskwell in a session that offers it.";
-    if (!isSet(display)) {
-        if (onWayland)
-            return "there is no X server (DISPLAY is not set): " + needsXWayland;
-        return "there is no display to tint (DISPLAY is not set). Start it from a desktop "
-               "session.";
-    }
+    if (!allowsX11 || (wantsWayland && !isSet(display)))
+        return compositor + fromSession;
+    if (!isSet(display))
+        return "there is no display to tint (DISPLAY is not set)" + fromSession;
     xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
     if (!failed)
         return std::nullopt;
-    const std::string cannotOpen = "cannot open the X display \"" + std::string(display) + "\"";
-    if (onWayland)
-        return cannotOpen + ": " + needsXWayland;
-    return cannotOpen + ". Start it from a desktop session.";
+    const std::string xDisplay = "the X display \"" + std::string(display) + "\"";
+    if (wantsWayland)
+        return compositor + ", nor open " + xDisplay + fromSession;
+    return "cannot open " + xDisplay + fromSession;
 }
 
 // Read here rather than through Qt, which falls back to the filesystem root without HOME and

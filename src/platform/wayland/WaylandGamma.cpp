@@ -1,0 +1,120 @@
+// Display gamma on wlroots compositors, through their gamma-control protocol.
+#include "platform/wayland/WaylandGamma.h"
+
+#include "platform/gammaRamp.h"
+#include "platform/wayland/WaylandConnection.h"
+
+#include "wlr-gamma-control-unstable-v1-client-protocol.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace duskwell::platform {
+
+namespace {
+
+void onGammaSize(void* data, zwlr_gamma_control_v1*, std::uint32_t size)
+{
+    static_cast<WaylandGamma::Control*>(data)->size = size;
+}
+
+void onFailed(void* data, zwlr_gamma_control_v1*)
+{
+    static_cast<WaylandGamma::Control*>(data)->failed = true;
+}
+
+const zwlr_gamma_control_v1_listener kControlListener = {onGammaSize, onFailed};
+
+// A ramp the compositor announces is a few thousand entries at most; anything beyond this is
+// not a display's and is left alone rather than allocated.
+constexpr std::uint32_t kMaxRampSize = 1u << 16;
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+WaylandGamma::~WaylandGamma()
+{
+    restore();
+}
+
+bool WaylandGamma::takeControls()
+{
+    if (!m_connection.usable() || !m_connection.gammaControl())
+        return false;
+    for (const WaylandConnection::Output& output : m_connection.outputs()) {
+        auto control = std::make_unique<Control>();
+        control->control = zwlr_gamma_control_manager_v1_get_gamma_control(
+            m_connection.gammaControl(), output.output);
+        zwlr_gamma_control_v1_add_listener(control->control, &kControlListener, control.get());
+        m_controls.push_back(std::move(control));
+    }
+    // The sizes, or the refusals, come in answer.
+    m_connection.roundtrip();
+    return std::any_of(m_controls.begin(), m_controls.end(),
+                       [](const auto& c) { return !c->failed && c->size > 0; });
+}
+
+bool WaylandGamma::start(int /*left*/, int /*top*/, int /*width*/, int /*height*/)
+{
+    // Asked, then let go: while held, no other program (a night-light tool) could set ramps.
+    const bool usable = takeControls();
+    restore();
+    return usable;
+}
+
+void WaylandGamma::apply(double red, double green, double blue, double alpha)
+{
+    if (m_controls.empty() && !takeControls())
+        return;
+    for (const auto& control : m_controls) {
+        if (control->failed || control->size == 0 || control->size > kMaxRampSize)
+            continue;
+        // The compositor's own ramps cannot be read: the tint is composed with the identity,
+        // and the compositor puts its ramps back when the control goes.
+        GammaRamps identity;
+        identity.red.assign(control->size, 0);
+        identity.green = identity.red;
+        identity.blue = identity.red;
+        const GammaRamps ramps = composeRamps(identity, {red, green, blue, alpha});
+        const int fd = memfd_create("duskwell-gamma", MFD_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const std::size_t bytes = ramps.size() * sizeof(std::uint16_t);
+        // One table: every red entry, then green, then blue.
+        if (writeAll(fd, ramps.red.data(), bytes) && writeAll(fd, ramps.green.data(), bytes) &&
+            writeAll(fd, ramps.blue.data(), bytes) && lseek(fd, 0, SEEK_SET) == 0)
+            zwlr_gamma_control_v1_set_gamma(control->control, fd);
+        close(fd);
+    }
+    m_connection.flush();
+}
+
+void WaylandGamma::restore()
+{
+    for (const auto& control : m_controls)
+        zwlr_gamma_control_v1_destroy(control->control);
+    m_controls.clear();
+    m_connection.flush();
+}
+
+bool WaylandGamma::coverDisplays()
+{
+    restore();
+    return start(0, 0, 0, 0);
+}
+
+} // namespace duskwell::platform
