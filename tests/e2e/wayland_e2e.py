@@ -82,9 +82,13 @@ def run(duskwell):
         client = dict(env, WAYLAND_DISPLAY="wayland-e2e")
 
         app_log = open(os.path.join(folder, "duskwell.log"), "w")
-        # The build folder may be out of the unprivileged user's reach.
+        # The build folder may be out of the unprivileged user's reach: the command goes with
+        # the full program it loads, which lies beside it in a build folder.
         program = os.path.join(folder, "duskwell")
         shutil.copy(duskwell, program)
+        module = os.path.join(os.path.dirname(duskwell), "duskwell-app.so")
+        if os.path.exists(module):
+            shutil.copy(module, folder)
         app = subprocess.Popen(as_user([program]), cwd=folder, stdout=app_log,
                                stderr=subprocess.STDOUT,
                                env=dict(client, DISPLAY=display, QT_QPA_PLATFORM="wayland"))
