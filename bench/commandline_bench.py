@@ -11,8 +11,9 @@ wall time of the whole process, from the fork to its exit. It prints the median 
 percentile of each row and its ratio to `gammastep -O 4500` in the same run.
 
 Then it times launches that start Duskwell: from the fork until the composited screen shows the
-tint, each from a fresh settings folder, alternating with the program given as --baseline (e.g.
-an earlier build) when there is one.
+tint, each from a fresh settings folder. A program given as --baseline (e.g. an earlier build) is
+timed beside this build's: a few of its commands in the same rounds, and its launches alternating
+with this build's.
 """
 import argparse
 import os
@@ -55,7 +56,7 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
-def command_rows(session, rounds):
+def command_rows(session, rounds, baseline):
     duskwell = session.duskwell
     rows = [
         ("gammastep -O 4500", ["gammastep", "-m", "randr", "-O", "4500"]),
@@ -71,6 +72,9 @@ def command_rows(session, rounds):
         ("duskwell --version", [duskwell, "--version"]),
         ("duskwell --help", [duskwell, "--help"]),
     ]
+    if baseline:
+        rows += [("%s %s" % (baseline, option), [baseline, option])
+                 for option in ("--darker", "--status", "--version")]
     times = {name: [] for name, _ in rows}
     order = list(rows)
     shuffle = random.Random(22)
@@ -131,7 +135,8 @@ def main():
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     parser.add_argument("--rounds", type=int, default=50)
     parser.add_argument("--launches", type=int, default=10)
-    parser.add_argument("--baseline", help="another duskwell whose launch to time beside")
+    parser.add_argument("--baseline",
+                        help="another duskwell (e.g. an earlier build) to time beside")
     args = parser.parse_args()
     subprocess.run(["cmake", "--build", args.build, "-j2", "--target", "duskwell", "xhelper"],
                    check=True, stdout=subprocess.DEVNULL)
@@ -142,7 +147,7 @@ def main():
     try:
         session.start_duskwell()
         session.wait_pixels([PROBE], [tinted(BACKGROUND)])
-        command_rows(session, args.rounds)
+        command_rows(session, args.rounds, args.baseline)
         session.app.send_signal(signal.SIGKILL)
         session.app.wait()
         launch_rows(session, args.launches, args.baseline)
