@@ -201,8 +201,8 @@ CommandLine badUsage(std::string problem)
     return {CommandLine::Action::BadUsage, {}, std::string(kProgram) + ": " + problem + '\n'};
 }
 
-// One option's lines: its names in a column of nameWidth, the description wrapped beside it.
-std::string helpLines(const Option& option, std::size_t nameWidth)
+// How the help names an option: "-h, --help", "--darkness <N>".
+std::string namesOf(const Option& option)
 {
     std::string names;
     if (!option.shortName.empty())
@@ -210,7 +210,13 @@ std::string helpLines(const Option& option, std::size_t nameWidth)
     names += "--" + std::string(option.longName);
     if (!option.valueName.empty())
         names += " <" + std::string(option.valueName) + '>';
+    return names;
+}
 
+// One option's lines: its names in a column of nameWidth, the description wrapped beside it.
+std::string helpLines(const Option& option, std::size_t nameWidth)
+{
+    const std::string names = namesOf(option);
     constexpr std::size_t kLineWidth = 79;
     const std::size_t indent = 2 + nameWidth + 1;
     const std::size_t width = kLineWidth - indent;
@@ -237,11 +243,8 @@ std::string helpLines(const Option& option, std::size_t nameWidth)
 std::string helpText()
 {
     std::size_t longest = 0;
-    for (const Option& option : optionTable()) {
-        const std::size_t length = (option.shortName.empty() ? 0 : 4) + 2 + option.longName.size() +
-                                   (option.valueName.empty() ? 0 : option.valueName.size() + 3);
-        longest = std::max(longest, length);
-    }
+    for (const Option& option : optionTable())
+        longest = std::max(longest, namesOf(option).size());
     const std::size_t nameWidth = std::min<std::size_t>(50, longest + 1);
     std::string text =
         "Usage: " + std::string(kProgram) + " [options]\n" + kDescription + "\n\nOptions:\n";

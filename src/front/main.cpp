@@ -44,6 +44,5 @@ int main(int argc, char* argv[])
     case front::Asked::Kind::NotFound:
         break;
     }
-    std::fflush(stdout);
     return front::handOver(argc, argv);
 }

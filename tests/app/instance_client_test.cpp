@@ -101,7 +101,7 @@ TEST(InstanceClient, ReadsTheAnswerOfARunningInstance)
          InstanceReply{InstanceReply::Kind::Status, "On Gray 85"}},
         {"a refusal", "refused\tthe control panel is not open yet\n",
          InstanceReply{InstanceReply::Kind::Refused, "the control panel is not open yet"}},
-        {"the answer comes in one line of more", "applied\nstatus\tOn Gray 85\n",
+        {"only the first of two lines is read", "applied\nstatus\tOn Gray 85\n",
          InstanceReply{InstanceReply::Kind::Applied, {}}},
         {"a line that is no answer", "bogus\n", std::nullopt},
         {"an answer without its line break", "applied", std::nullopt},
