@@ -32,7 +32,6 @@ int finish(const LaunchOutcome& outcome)
 
 // Called by the duskwell command (or a plain main) with the process's own arguments.
 extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char* argv[])
-
 {
     // Before anything needs a display, so that help and usage errors work anywhere.
     const CommandLine commandLine = parseCommandLine(argc, argv);
