@@ -140,6 +140,14 @@ class Desktop:
         own(path)
         return path
 
+    def copy_duskwell(self, duskwell):
+        """A copy of the duskwell command the unprivileged user can run, with the full program it
+        loads, which lies beside it in a build folder."""
+        module = os.path.join(os.path.dirname(duskwell), "duskwell-app.so")
+        if os.path.exists(module):
+            self.copy(module)
+        return self.copy(duskwell)
+
     def write(self, name, text):
         path = os.path.join(self.home, name)
         with open(path, "w") as f:
@@ -326,7 +334,7 @@ def run(compositor, duskwell, xhelper):
         if compositor == "kwin":
             desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
         desktop.target = Target(desktop)
-        program = desktop.program = desktop.copy(duskwell)
+        program = desktop.program = desktop.copy_duskwell(duskwell)
         # As a Wayland session starts it: no X display, no Qt platform chosen.
         app = session.start(as_user([program]), env=desktop.client, cwd=desktop.home,
                             stdout=open(session.path("duskwell.log"), "w"),
