@@ -135,4 +135,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "picom | xcompmgr")
+# The full program's module in usr/lib/duskwell makes CPack add maintainer scripts that only call
+# ldconfig, which a private module does not need: they are taken out once the package is packed.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debWithoutLdconfig.cmake)
 include(CPack)
