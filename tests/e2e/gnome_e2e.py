@@ -190,13 +190,16 @@ class Shell:
                   " p.notify_button(t + 2000, C.BUTTON_PRIMARY, C.ButtonState.RELEASED); true"
                   % (x, y))
 
-    def windows(self, title):
-        """(x, y, width, height) of the shown windows with that title, as GNOME frames them."""
+    def windows(self, title, order=False):
+        """(x, y, width, height) of the shown windows with that title, as GNOME frames them;
+        with order, the first made first."""
         text = self.eval("JSON.stringify(global.get_window_actors().map(a => a.meta_window)"
                          ".filter(w => w.get_title() === %s && w.showing_on_its_workspace())"
                          ".map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());"
-                         " return [r.x, r.y, r.width, r.height]; }))" % json.dumps(title))
-        return [tuple(w) for w in json.loads(json.loads(text))]
+                         " return [w.get_stable_sequence(), r.x, r.y, r.width, r.height]; }))"
+                         % json.dumps(title))
+        found = sorted(json.loads(json.loads(text))) if order else json.loads(json.loads(text))
+        return [tuple(w[1:]) for w in found]
 
     def close(self):
         for process in reversed(self.processes):
@@ -241,10 +244,10 @@ def run(duskwell, extension, platform):
             if app.poll() is not None:
                 raise Failure("duskwell ended with %s: %s" % (app.returncode,
                                                               open(app_log.name).read()))
-            # The panel's content has a fixed width; the message shares its title.
-            side = DECORATION_SIDE[platform]
-            return [w for w in shell.windows("Duskwell")
-                    if abs(w[2] - PANEL_CONTENT[0] - 2 * side) <= 2 and w[3] >= PANEL_CONTENT[1]]
+            # The message shares the panel's title, and the panel grows with GNOME's font: the
+            # panel is the one Duskwell made first.
+            made = shell.windows("Duskwell", order=True)
+            return made[:1] if made and made[0][2] >= PANEL_CONTENT[0] else []
         wait_for("the control panel", panel, WAIT_SECONDS)
 
         # Installed, not enabled: one message, and no layer that would swallow clicks.
@@ -310,8 +313,10 @@ def run(duskwell, extension, platform):
         wait_for("the panel to stay put", settled, WAIT_SECONDS)
         x, y, width, height = frames[-1]
         side = DECORATION_SIDE[platform]
-        switch = (x + side + SWITCH_CENTRE[0],
-                  y + height - side - PANEL_CONTENT[1] + SWITCH_CENTRE[1])
+        # The panel's drawing grows by one factor with the font; the menu bar lies above it.
+        scale = (width - 2 * side) / PANEL_CONTENT[0]
+        switch = (round(x + side + SWITCH_CENTRE[0] * scale),
+                  round(y + height - side - (PANEL_CONTENT[1] - SWITCH_CENTRE[1]) * scale))
         shell.click(*switch)
         shell.wait_pixel("the tint to go at the switch", PROBE, 255)
         shell.click(*switch)
