@@ -20,8 +20,8 @@ set(duskwell_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(duskwell_icon_sizes 16 22 24 32 48 64 128 256)
 
 # The window icon is compiled into the program, so every window shows it wherever it runs from.
-set_property(TARGET duskwell PROPERTY AUTORCC ON)
-target_sources(duskwell PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
+set_property(TARGET ${DUSKWELL_FULL_TARGET} PROPERTY AUTORCC ON)
+target_sources(${DUSKWELL_FULL_TARGET} PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
 
 if(DUSKWELL_HOMEPAGE)
     set(DUSKWELL_METAINFO_HOMEPAGE "\n  <url type=\"homepage\">${DUSKWELL_HOMEPAGE}</url>")
@@ -53,6 +53,9 @@ add_custom_command(OUTPUT ${duskwell_doc_dir}/changelog.gz
 add_custom_target(duskwell_changelog ALL DEPENDS ${duskwell_doc_dir}/changelog.gz)
 
 install(TARGETS duskwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET duskwell_app)
+    install(TARGETS duskwell_app LIBRARY DESTINATION ${duskwell_app_dir})
+endif()
 install(FILES ${duskwell_packaging_dir}/duskwell.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml
@@ -132,4 +135,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "picom | xcompmgr")
+# The full program's module in usr/lib/duskwell makes CPack add maintainer scripts that only call
+# ldconfig, which a private module does not need: they are taken out once the package is packed.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debWithoutLdconfig.cmake)
 include(CPack)

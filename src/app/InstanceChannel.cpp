@@ -2,12 +2,15 @@
 // socket. Only the carrying: which launch is the running one is decided elsewhere.
 #include "app/InstanceChannel.h"
 
-#include "platform/LocalPeer.h"
+#include "app/instanceClient.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
+
+#include <climits>
 
 namespace duskwell {
 
@@ -69,30 +72,15 @@ std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequ
     Reach ignored = Reach::NoListener;
     Reach& got = reach ? *reach : ignored;
     got = Reach::NoListener;
-    const std::string line = encodeRequest(request);
+    // The socket's name as the listener bound it: QLocalServer encodes paths this way.
+    const std::string address = QFile::encodeName(path).toStdString();
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            // Anyone can listen at a path another program published: a request may change the
-            // tint, and its answer is printed, so only this user's own process is talked to.
-            if (!platform::peerIsThisUser(socket.socketDescriptor())) {
-                got = Reach::OtherUser;
-                return std::nullopt;
-            }
-            got = Reach::Silent;
-            socket.write(line.data(), qint64(line.size()));
-            while (!socket.canReadLine() && socket.bytesAvailable() <= kMaxLine &&
-                   socket.waitForReadyRead(int(deadline.remainingTime())))
-                ;
-            if (!socket.canReadLine())
-                return std::nullopt;
-            auto reply = decodeReply(socket.readLine(kMaxLine + 1).toStdString());
-            if (reply)
-                got = Reach::Answered;
-            return reply;
-        }
-        got = socket.error() == QLocalSocket::SocketAccessError ? Reach::Denied : Reach::NoListener;
+        const qint64 left = deadline.remainingTime();
+        ChannelAnswer answer =
+            askOnce(address, request, left < 0 || left > INT_MAX ? INT_MAX : int(left));
+        got = answer.reach;
+        if (answer.reach != Reach::NoListener && answer.reach != Reach::Denied)
+            return std::move(answer.reply);
         if (connectDeadline.hasExpired())
             return std::nullopt;
         QThread::msleep(kRetryPauseMs);

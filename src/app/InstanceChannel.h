@@ -2,6 +2,7 @@
 // socket. Only the carrying: which launch is the running one is decided elsewhere.
 #pragma once
 
+#include "app/instanceClient.h"
 #include "app/instanceMessages.h"
 
 #include <QDeadlineTimer>
@@ -35,15 +36,6 @@ private:
 
     std::unique_ptr<QLocalServer> m_server;
     Handler m_handler;
-};
-
-// How far a request got; see askInstance.
-enum class Reach {
-    Answered,   // a process of this user listened and answered
-    Silent,     // a process of this user listened but gave no answer that reads as one
-    OtherUser,  // the process listening runs as another user: it was told nothing
-    Denied,     // the socket is out of this user's reach (another user's folder)
-    NoListener, // nothing listens there (no such socket, or it refused)
 };
 
 // The later launch's end: sends request to the instance listening at path and waits for its

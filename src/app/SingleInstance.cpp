@@ -1,6 +1,7 @@
 // Keeps one Duskwell per display: a later launch hands its request to the running one.
 #include "app/SingleInstance.h"
 
+#include "app/launch.h"
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
@@ -12,16 +13,9 @@
 namespace duskwell {
 namespace {
 
-// Covers the first instance's own start-up, between taking the lock and listening, and a first
-// instance busy for a moment.
-constexpr int kAnswerTimeoutMs = 5000;
 // The display's holder published its socket once it listened: a socket that refuses at once is
 // out of this launch's reach (another user's).
 constexpr int kPublishedConnectMs = 0;
-// How long a launch waits for the display's holder to say where it listens, and how often it
-// looks meanwhile.
-constexpr int kPublishMs = 1000;
-constexpr unsigned long kPublishPollMs = 20;
 // A socket's path must fit in about 100 bytes; a display value is short, but it comes from the
 // environment.
 constexpr qsizetype kMaxKeyLength = 48;

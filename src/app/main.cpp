@@ -1,9 +1,10 @@
-// Entry point: reads the command line, picks the window system, builds the platform services and
-// starts Duskwell, or hands the command to the Duskwell already running.
+// The full program: reads the command line, picks the window system, builds the platform services
+// and starts Duskwell, or hands the command to the Duskwell already running.
 #include "app/App.h"
 #include "app/SingleInstance.h"
-#include "app/commandLine.h"
 #include "app/identity.h"
+#include "app/launch.h"
+#include "app/options.h"
 #include "app/startup.h"
 #include "core/buildinfo.h"
 #include "panel/Window1.h"
@@ -16,34 +17,21 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
 using namespace duskwell;
 
-// What the running instance's answer means for this launch's exit status.
-int reportReply(const std::optional<InstanceReply>& reply)
+namespace {
+
+int finish(const LaunchOutcome& outcome)
 {
-    if (!reply) {
-        std::fputs("duskwell: the running Duskwell gave no answer.\n", stderr);
-        return kExitFailed;
-    }
-    switch (reply->kind) {
-    case InstanceReply::Kind::Raised:
-    case InstanceReply::Kind::Applied:
-        return kExitDone;
-    case InstanceReply::Kind::Status:
-        std::printf("%s\n", reply->text.c_str());
-        return kExitDone;
-    case InstanceReply::Kind::Refused:
-        std::fprintf(stderr, "duskwell: the running Duskwell refused: %s\n", reply->text.c_str());
-        return kExitFailed;
-    }
-    return kExitFailed;
+    std::fputs(outcome.out.c_str(), stdout);
+    std::fputs(outcome.err.c_str(), stderr);
+    return outcome.exitCode;
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
+// Called by the duskwell command (or a plain main) with the process's own arguments.
+extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char* argv[])
 {
     // Before anything needs a display, so that help and usage errors work anywhere.
     const CommandLine commandLine = parseCommandLine(argc, argv);
@@ -81,36 +69,29 @@ int main(int argc, char* argv[])
 
     // A second launch would lay a second tint over the first: a plain one shows the running panel
     // instead, one with options hands them over.
-    const InstanceRequest request =
-        command.sendsCommand()
-            ? InstanceRequest{InstanceRequest::Kind::Command, commandArguments(command)}
-            : InstanceRequest{};
+    const InstanceRequest request = instanceRequest(command);
     const auto displayClaim = platform::makeDisplayClaim();
     SingleInstance instance(*displayClaim);
     // A question about the running Duskwell never starts one.
     if (command.status) {
         switch (instance.ask(request)) {
         case SingleInstance::Role::Absent:
-            std::fputs("duskwell: Duskwell is not running on this display.\n", stderr);
-            return kExitFailed;
+            return finish(absentOutcome());
         case SingleInstance::Role::Unanswered:
-            return reportReply(std::nullopt);
+            return finish(unansweredOutcome(command));
         case SingleInstance::Role::First:
         case SingleInstance::Role::Second:
-            return reportReply(instance.reply());
+            return finish(replyOutcome(instance.reply()));
         }
     }
     switch (instance.claim(request)) {
     case SingleInstance::Role::First:
         break;
     case SingleInstance::Role::Second:
-        return reportReply(instance.reply());
+        return finish(replyOutcome(instance.reply()));
     case SingleInstance::Role::Unanswered:
     case SingleInstance::Role::Absent:
-        std::fputs("duskwell: Duskwell is already running on this display but did not answer; "
-                   "not starting.\n",
-                   stderr);
-        return kExitFailed;
+        return finish(unansweredOutcome(command));
     }
 
     platform::Services services;

@@ -1,6 +1,8 @@
 // What a command does to the panel's values, the status line, and the messages between launches.
 #include "app/command.h"
 #include "app/instanceMessages.h"
+#include "app/launch.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,29 @@ TEST(Command, OnlyAChangeTouchesThePanel)
     Command pause;
     pause.pauseMinutes = 5;
     EXPECT_TRUE(pause.changesPanel());
+}
+
+TEST(Launch, OnlyAPlainLaunchAsksTheRunningOneToShowItsPanel)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        InstanceRequest expected;
+    };
+    using Kind = InstanceRequest::Kind;
+    const Row rows[] = {
+        {"a plain launch", {"duskwell"}, {Kind::Raise, {}}},
+        // It changes nothing there, and the panel stays where it is rather than coming forward.
+        {"--hidden alone", {"duskwell", "--hidden"}, {Kind::Command, {"--hidden"}}},
+        {"--pause", {"duskwell", "--pause", "30"}, {Kind::Command, {"--pause=30"}}},
+        {"--status", {"duskwell", "--status"}, {Kind::Command, {"--status"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLine line = parseArguments(row.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Run);
+        EXPECT_EQ(instanceRequest(line.command), row.expected);
+    }
 }
 
 TEST(Command, StatusLineShowsSwitchTintAndDarkness)

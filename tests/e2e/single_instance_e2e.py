@@ -153,6 +153,10 @@ def other_user(session):
         shutil.chown(home, "nobody", "nogroup")
         program = os.path.join(home, "duskwell")
         shutil.copy(session.duskwell, program)
+        # The full program the command loads lies beside it in a build folder.
+        module = os.path.join(os.path.dirname(session.duskwell), "duskwell-app.so")
+        if os.path.exists(module):
+            shutil.copy(module, home)
         env = dict(session.env, HOME=home, XDG_RUNTIME_DIR=home,
                    XDG_CONFIG_HOME=os.path.join(home, "config"))
         second_launch_raises_first(

@@ -254,10 +254,14 @@ def pause_restart(session, _wmclose, _sni):
     session.wait_pixels(TINT_POINTS, TINTED)
     text, code = duskwell(session, "--pause", "30", "--status")
     until = time.strftime("%H:%M", time.gmtime(time.time() + 30 * 60))
-    if code != 0 or not re.fullmatch(r"Paused Gray 85 until \d\d:\d\d", text):
+    # An end past midnight reads "00:05 tomorrow", as documented.
+    said = re.fullmatch(r"Paused Gray 85 until (\d\d):(\d\d)(?: tomorrow)?", text)
+    if code != 0 or not said:
         raise Failure("--pause --status said %r (%s)" % (text, code))
-    if abs(int(text[-5:-3]) * 60 + int(text[-2:]) - (int(until[:2]) * 60 + int(until[3:]))) % 1440 > 1:
-        raise Failure("paused until %s, not about %s" % (text[-5:], until))
+    minutes = int(said.group(1)) * 60 + int(said.group(2))
+    if min((minutes - (int(until[:2]) * 60 + int(until[3:]))) % 1440,
+           ((int(until[:2]) * 60 + int(until[3:])) - minutes) % 1440) > 1:
+        raise Failure("paused until %s:%s, not about %s" % (said.group(1), said.group(2), until))
     session.wait_pixels(TINT_POINTS, UNTINTED)
     session.app.send_signal(signal.SIGTERM)
     wait_exit(session)

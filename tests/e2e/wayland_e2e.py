@@ -25,6 +25,7 @@ import glob
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -108,6 +109,25 @@ def own(path):
         shutil.chown(path, "nobody", "nogroup")
 
 
+class ProcessGroup:
+    """A process and all it started, ended together when the session closes."""
+
+    def __init__(self, leader):
+        self.leader = leader
+
+    def poll(self):
+        return None  # the leader may be gone while what it started runs on
+
+    def kill(self):
+        try:
+            os.killpg(self.leader.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def wait(self):
+        self.leader.wait()
+
+
 class Desktop:
     """A Wayland compositor nested on the session's Xvfb, and its clients."""
 
@@ -140,6 +160,14 @@ class Desktop:
         own(path)
         return path
 
+    def copy_duskwell(self, duskwell):
+        """A copy of the duskwell command the unprivileged user can run, with the full program it
+        loads, which lies beside it in a build folder."""
+        module = os.path.join(os.path.dirname(duskwell), "duskwell-app.so")
+        if os.path.exists(module):
+            self.copy(module)
+        return self.copy(duskwell)
+
     def write(self, name, text):
         path = os.path.join(self.home, name)
         with open(path, "w") as f:
@@ -165,10 +193,15 @@ class Desktop:
         # A copy drops the file capabilities that a container's bounding set refuses to exec.
         kwin = self.copy(shutil.which("kwin_wayland"))
         self.write(os.path.join("config", "kwinrulesrc"), KWIN_RULES)
-        self.start(["dbus-run-session", kwin, "--x11-display", env["DISPLAY"], "--socket",
-                    "wayland-kwin", "--width", str(self.output[0]), "--height", str(self.output[1]),
-                    "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"],
-                   dict(env, QT_QPA_PLATFORM="offscreen", KWIN_COMPOSE="Q"))
+        # Killed, dbus-run-session leaves kwin and its bus running, and kwin spins a core once
+        # its X display is gone: the session ends them all as one process group.
+        kwin = self.start(["dbus-run-session", kwin, "--x11-display", env["DISPLAY"], "--socket",
+                           "wayland-kwin", "--width", str(self.output[0]), "--height",
+                           str(self.output[1]), "--no-lockscreen", "--no-global-shortcuts",
+                           "--no-kactivities"],
+                          dict(env, QT_QPA_PLATFORM="offscreen", KWIN_COMPOSE="Q"),
+                          start_new_session=True)
+        self.session.processes.append(ProcessGroup(kwin))
         return "wayland-kwin"
 
     def start_weston(self, env):
@@ -326,7 +359,7 @@ def run(compositor, duskwell, xhelper):
         if compositor == "kwin":
             desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
         desktop.target = Target(desktop)
-        program = desktop.program = desktop.copy(duskwell)
+        program = desktop.program = desktop.copy_duskwell(duskwell)
         # As a Wayland session starts it: no X display, no Qt platform chosen.
         app = session.start(as_user([program]), env=desktop.client, cwd=desktop.home,
                             stdout=open(session.path("duskwell.log"), "w"),

@@ -102,22 +102,40 @@ depends_on() { tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -
 for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland; do
     depends_on "$needed" || fail "Depends lacks $needed"
 done
-# Every library the program links comes from a package it depends on.
-for soname in $(objdump -p "$root/usr/bin/$exec_name" | awk '$1 == "NEEDED" { print $2 }'); do
-    owners=$(dpkg -S "*/$soname" 2>/dev/null | awk -F': ' -v tail="/$soname" \
-        'substr($2, length($2) - length(tail) + 1) == tail { print $1 }' |
-        tr ',' '\n' | sed 's/:.*//; s/ //g' | sort -u)
-    found=0
-    for owner in $owners; do
-        depends_on "$owner" && found=1
+# The duskwell command is a small front; the full program is a module it loads from the package's
+# private folder. Every library either links comes from a package the package depends on, and
+# is found on this system.
+program_files=("$root/usr/bin/$exec_name")
+module=$(find "$root/usr/lib" -path "*/duskwell/duskwell-app.so" 2>/dev/null | head -n1)
+if [[ -n $module ]]; then
+    program_files+=("$module")
+else
+    fail "no usr/lib/.../duskwell/duskwell-app.so, the full program the command loads"
+fi
+for file in "${program_files[@]}"; do
+    for soname in $(objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'); do
+        owners=$(dpkg -S "*/$soname" 2>/dev/null | awk -F': ' -v tail="/$soname" \
+            'substr($2, length($2) - length(tail) + 1) == tail { print $1 }' |
+            tr ',' '\n' | sed 's/:.*//; s/ //g' | sort -u)
+        found=0
+        for owner in $owners; do
+            depends_on "$owner" && found=1
+        done
+        ((found)) ||
+            fail "Depends lacks the package of $soname (${owners:-no package holds it}), linked by ${file#"$root"}"
     done
-    ((found)) || fail "Depends lacks the package of $soname (${owners:-no package holds it})"
+    if ldd "$file" | grep -q "not found"; then
+        fail "unresolved libraries of ${file#"$root"}: $(ldd "$file" | grep "not found")"
+    fi
 done
 
-# Every library the unpacked program links is found on this system.
-if ldd "$root/usr/bin/$exec_name" | grep -q "not found"; then
-    fail "unresolved libraries: $(ldd "$root/usr/bin/$exec_name" | grep "not found")"
-fi
+# The unpacked command finds its full program where the package put it: without a display, the
+# full program is what says so.
+no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$scratch" \
+    XDG_RUNTIME_DIR="$scratch" XDG_CONFIG_HOME="$scratch/config" \
+    timeout 20 "$root/usr/bin/$exec_name" 2>&1) && status=0 || status=$?
+[[ $status == 1 && $no_display == *"DISPLAY is not set"* ]] ||
+    fail "the unpacked duskwell, without a display: exit $status: $no_display"
 
 ((failures == 0)) || exit 1
 echo "the package holds the program, desktop entry, icons, metadata, manual page and GNOME Shell" \

@@ -23,29 +23,9 @@ constexpr std::uint32_t kMaxAddressBytes = 4096;
 
 } // namespace
 
-SelectionClaim::SelectionClaim()
+SelectionClaim::SelectionClaim() : m_query(m_x.get(), m_x.screenNumber())
 {
     m_x.setHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
-}
-
-xcb_atom_t SelectionClaim::atom(const char* name) const
-{
-    const auto cookie =
-        xcb_intern_atom(m_x.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_x.get(), cookie, nullptr));
-    return reply ? reply->atom : XCB_NONE;
-}
-
-bool SelectionClaim::findAtoms()
-{
-    if (!m_x.get())
-        return false;
-    if (m_selection == XCB_NONE) {
-        m_selection = atom(("_DUSKWELL_S" + std::to_string(m_x.screenNumber())).c_str());
-        m_addressProperty = atom("_DUSKWELL_SOCKET");
-        m_raiseMessage = atom("_DUSKWELL_RAISE");
-    }
-    return m_selection != XCB_NONE && m_addressProperty != XCB_NONE && m_raiseMessage != XCB_NONE;
 }
 
 xcb_window_t SelectionClaim::root() const
@@ -58,21 +38,19 @@ xcb_window_t SelectionClaim::root() const
 
 bool SelectionClaim::heldByOther()
 {
-    if (!findAtoms())
+    const xcb_window_t owner = m_query.owner();
+    if (owner == XCB_NONE || owner == m_window)
         return false;
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        m_x.get(), xcb_get_selection_owner(m_x.get(), m_selection), nullptr));
-    if (!owner || owner->owner == XCB_NONE || owner->owner == m_window)
-        return false;
-    m_holder = owner->owner;
+    m_holder = owner;
     return true;
 }
 
 DisplayClaim::Outcome SelectionClaim::claim()
 {
     xcb_connection_t* c = m_x.get();
-    if (m_window != XCB_NONE || !findAtoms())
+    if (m_window != XCB_NONE || !m_query.ready())
         return Outcome::Unavailable;
+    const xcb_atom_t selection = m_query.selection();
 
     // Never mapped; override-redirect all the same, so no window manager ever takes it in.
     const std::uint32_t overrideRedirect = 1;
@@ -84,12 +62,12 @@ DisplayClaim::Outcome SelectionClaim::claim()
     // serves no one else between the look and the taking.
     xcb_grab_server(c);
     Reply<xcb_get_selection_owner_reply_t> before(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_selection), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     if (before && before->owner == XCB_NONE)
-        xcb_set_selection_owner(c, window, m_selection, XCB_CURRENT_TIME);
+        xcb_set_selection_owner(c, window, selection, XCB_CURRENT_TIME);
     xcb_ungrab_server(c);
     Reply<xcb_get_selection_owner_reply_t> after(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_selection), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
 
     if (after && after->owner == window) {
         m_window = window;
@@ -107,28 +85,15 @@ void SelectionClaim::publish(const std::string& address)
 {
     if (m_window == XCB_NONE || address.size() > kMaxAddressBytes)
         return;
-    xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, m_window, m_addressProperty,
-                        atom("UTF8_STRING"), 8, static_cast<std::uint32_t>(address.size()),
+    xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, m_window, m_query.addressProperty(),
+                        m_query.atom("UTF8_STRING"), 8, static_cast<std::uint32_t>(address.size()),
                         address.data());
     xcb_flush(m_x.get());
 }
 
 std::string SelectionClaim::holderAddress()
 {
-    if (m_holder == XCB_NONE)
-        return {};
-    xcb_connection_t* c = m_x.get();
-    // Any type is read: the text is taken only as a path to try, never trusted further.
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, m_holder, m_addressProperty,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxAddressBytes / 4),
-                               nullptr));
-    if (!reply || reply->format != 8 || reply->bytes_after != 0)
-        return {};
-    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    const int length = xcb_get_property_value_length(reply.get());
-    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+    return m_query.address(m_holder);
 }
 
 std::string SelectionClaim::holderDescription()
@@ -145,17 +110,7 @@ std::string SelectionClaim::holderDescription()
 
 bool SelectionClaim::askHolderToRaise()
 {
-    if (m_holder == XCB_NONE)
-        return false;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = m_holder;
-    message.type = m_raiseMessage;
-    // With no event mask the server hands the message to the client that made the window.
-    const auto cookie = xcb_send_event_checked(m_x.get(), 0, m_holder, XCB_EVENT_MASK_NO_EVENT,
-                                               reinterpret_cast<const char*>(&message));
-    return !Reply<xcb_generic_error_t>(xcb_request_check(m_x.get(), cookie));
+    return m_query.askToRaise(m_holder);
 }
 
 void SelectionClaim::handleEvent(const xcb_generic_event_t& event)
@@ -167,7 +122,7 @@ void SelectionClaim::handleEvent(const xcb_generic_event_t& event)
         const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
         // Posted: the request arrives while the event loop is about to sleep, where whoever
         // raises the panel may not start more work.
-        if (message.window == m_window && message.type == m_raiseMessage && m_raise)
+        if (message.window == m_window && message.type == m_query.raiseMessage() && m_raise)
             QTimer::singleShot(0, [raise = m_raise] { raise(); });
         break;
     }

@@ -3,17 +3,17 @@
 
 #include "platform/DisplayClaim.h"
 #include "platform/x11/OwnConnection.h"
+#include "platform/x11/SelectionQuery.h"
 
 #include <xcb/xcb.h>
 
 namespace duskwell::platform {
 
-// The claim is the selection _DUSKWELL_S<screen>, owned by a small unmapped window on a
+// The claim is the selection SelectionQuery names, owned by a small unmapped window on a
 // connection of its own: the X server gives it to one client at a time and takes it back when
 // that client's connection ends, crash or not. The owner window carries the holder's socket
-// path (property _DUSKWELL_SOCKET), so a later launch from any runtime folder finds it; a later
-// launch that cannot use that socket (another user's) sends the window a _DUSKWELL_RAISE client
-// message instead.
+// path, so a later launch from any runtime folder finds it; a later launch that cannot use that
+// socket (another user's) sends the window the raise message instead.
 class SelectionClaim : public DisplayClaim {
 public:
     // Call after the QCoreApplication exists.
@@ -28,17 +28,13 @@ public:
     std::string holderDescription() override;
 
 private:
-    bool findAtoms();
     xcb_window_t root() const;
-    xcb_atom_t atom(const char* name) const;
     void handleEvent(const xcb_generic_event_t& event);
 
     OwnConnection m_x;
+    SelectionQuery m_query;
     xcb_window_t m_window = XCB_NONE; // ours, once claimed
     xcb_window_t m_holder = XCB_NONE; // the other program's, when it holds the claim
-    xcb_atom_t m_selection = XCB_NONE;
-    xcb_atom_t m_addressProperty = XCB_NONE;
-    xcb_atom_t m_raiseMessage = XCB_NONE;
     std::function<void()> m_raise;
 };
 

@@ -1,0 +1,32 @@
+// The later launch's end of the instance channel, on a plain local socket: no toolkit, so the
+// command front and the full program ask the running Duskwell the same way.
+#pragma once
+
+#include "app/instanceMessages.h"
+
+#include <optional>
+#include <string>
+
+namespace duskwell {
+
+// How far a request got.
+enum class Reach {
+    Answered,   // a process of this user listened and answered
+    Silent,     // a process of this user listened but gave no answer that reads as one
+    OtherUser,  // the process listening runs as another user: it was told nothing
+    Denied,     // the socket is out of this user's reach (another user's folder)
+    NoListener, // nothing listens there (no such socket, or it refused)
+};
+
+struct ChannelAnswer {
+    Reach reach = Reach::NoListener;
+    std::optional<InstanceReply> reply; // the answer, when one came that reads as one
+};
+
+// One attempt: connects to the socket at path, sends request and waits for the answer line until
+// timeoutMs have passed. Never blocks past the timeout, even on a listener that stopped reading.
+// Only a process of this same user hears the request (the kernel's word for the peer, not
+// anything the peer says).
+ChannelAnswer askOnce(const std::string& path, const InstanceRequest& request, int timeoutMs);
+
+} // namespace duskwell

@@ -1,0 +1,72 @@
+// Finds the Duskwell that holds this display and asks it, as the full program would, without a
+// toolkit.
+#include "front/runningInstance.h"
+
+#include "app/instanceClient.h"
+#include "app/launch.h"
+#include "platform/x11/SelectionQuery.h"
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace duskwell::front {
+
+namespace {
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+} // namespace
+
+Asked askRunningInstance(const InstanceRequest& request)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        return {};
+    int screen = 0;
+    const std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(display, &screen));
+    if (xcb_connection_has_error(connection.get()))
+        return {};
+    const platform::SelectionQuery claim(connection.get(), screen);
+    const xcb_window_t holder = claim.owner();
+    if (holder == XCB_NONE)
+        return {};
+
+    // A Duskwell publishes its socket right after claiming the display: give it that moment.
+    std::string address;
+    const auto published = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPublishMs);
+    while ((address = claim.address(holder)).empty() &&
+           std::chrono::steady_clock::now() < published)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPublishPollMs));
+
+    // The socket refuses at once when it is out of this launch's reach (another user's), so it
+    // is tried once.
+    ChannelAnswer answer;
+    if (!address.empty())
+        answer = askOnce(address, request, kAnswerTimeoutMs);
+    switch (answer.reach) {
+    case Reach::Answered:
+        return {Asked::Kind::Answered, std::move(answer.reply)};
+    case Reach::Silent:
+        return {Asked::Kind::Unanswered, std::nullopt}; // this user's Duskwell, busy or stuck
+    case Reach::OtherUser:
+    case Reach::Denied:
+        // Another user's Duskwell: only the display carries a plain request there, and nothing
+        // answers that way.
+        if (request.kind == InstanceRequest::Kind::Raise && claim.askToRaise(holder))
+            return {Asked::Kind::Answered, InstanceReply{InstanceReply::Kind::Raised, {}}};
+        return {Asked::Kind::Unanswered, std::nullopt};
+    case Reach::NoListener:
+        break;
+    }
+    // No socket published, or nothing listening where it says: not a Duskwell, and whether to
+    // start one anyway is the full program's to decide.
+    return {};
+}
+
+} // namespace duskwell::front

@@ -1,0 +1,40 @@
+// The display claim's selection, address and raise message on any xcb connection, without Qt: what
+// the claim's holder and a later launch (the command front among them) both need to name.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <string>
+
+namespace duskwell::platform {
+
+// The claim of one X screen is the selection _DUSKWELL_S<screen>. Its owner window carries the
+// holder's socket path (property _DUSKWELL_SOCKET) and takes _DUSKWELL_RAISE client messages.
+class SelectionQuery {
+public:
+    /// Names the atoms on connection (which may be null or broken: then ready() is false).
+    SelectionQuery(xcb_connection_t* connection, int screenNumber);
+
+    /// Whether the atoms could be had: the claim can be asked about.
+    bool ready() const;
+    xcb_atom_t selection() const { return m_selection; }
+    xcb_atom_t addressProperty() const { return m_addressProperty; }
+    xcb_atom_t raiseMessage() const { return m_raiseMessage; }
+
+    /// The window that owns the claim now; XCB_NONE when none does or the server did not say.
+    xcb_window_t owner() const;
+    /// The socket path holder published; empty when it published none that reads as one.
+    std::string address(xcb_window_t holder) const;
+    /// Sends holder the raise message; false when the server refused it (a window gone).
+    bool askToRaise(xcb_window_t holder) const;
+    /// The atom called name; XCB_NONE when the server did not answer.
+    xcb_atom_t atom(const char* name) const;
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_selection = XCB_NONE;
+    xcb_atom_t m_addressProperty = XCB_NONE;
+    xcb_atom_t m_raiseMessage = XCB_NONE;
+};
+
+} // namespace duskwell::platform

@@ -1,0 +1,61 @@
+// The option reader the command front shares with the full program, on what only raw argv gives:
+// bytes that are no Qt string, and several mistakes at once.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+using namespace duskwell;
+
+TEST(Options, MessagesNameWhatWasTypedWhole)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"several unknown options are named together",
+         {"duskwell", "--dim", "-xy"},
+         "duskwell: Unknown options: dim, x, y. Try 'duskwell --help'."},
+        {"a problem with a known option's value wins over unknown ones",
+         {"duskwell", "--dim", "--on=1"},
+         "duskwell: Unexpected value after '--on'. Try 'duskwell --help'."},
+        {"a short switch takes no value",
+         {"duskwell", "-h=1"},
+         "duskwell: Unexpected value after '-h'. Try 'duskwell --help'."},
+        {"a short option beyond ASCII is named as one character",
+         {"duskwell", "-\xc3\xa9"},
+         "duskwell: Unknown option '\xc3\xa9'. Try 'duskwell --help'."},
+        {"a lone dash is a word, not an option",
+         {"duskwell", "-"},
+         "duskwell: unexpected argument '-': every setting is given by an option. Try 'duskwell "
+         "--help'."},
+        {"the darkness is checked before the tint, whatever the order",
+         {"duskwell", "--tint=Red", "--darkness=1"},
+         "duskwell: --darkness takes a whole number from 30 to 130, not '1'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLine line = parseArguments(row.arguments);
+        EXPECT_EQ(line.action, CommandLine::Action::BadUsage);
+        EXPECT_EQ(line.text, std::string(row.message) + '\n');
+    }
+}
+
+TEST(Options, HelpKeepsEveryLineWithinATerminal)
+{
+    const std::string help = parseArguments({"duskwell", "--help"}).text;
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+    // A wrapped description continues in its column, under the first line's text.
+    EXPECT_NE(
+        help.find("  --tint <NAME>      Choose the tint: Gray, Blue, Yellow, Pink or \"My Tint\"\n"
+                  "                     (any case).\n"),
+        std::string::npos)
+        << help;
+}
