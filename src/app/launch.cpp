@@ -2,6 +2,8 @@
 // command front and the full program, so both say the same words with the same exit codes.
 #include "app/launch.h"
 
+#include <cstdio>
+
 namespace duskwell {
 
 InstanceRequest instanceRequest(const Command& command)
@@ -42,6 +44,13 @@ LaunchOutcome unansweredOutcome(const Command& command)
 LaunchOutcome absentOutcome()
 {
     return {kExitFailed, {}, "duskwell: Duskwell is not running on this display.\n"};
+}
+
+int finish(const LaunchOutcome& outcome)
+{
+    std::fputs(outcome.out.c_str(), stdout);
+    std::fputs(outcome.err.c_str(), stderr);
+    return outcome.exitCode;
 }
 
 } // namespace duskwell

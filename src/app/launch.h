@@ -36,4 +36,7 @@ LaunchOutcome unansweredOutcome(const Command& command);
 // --status where no Duskwell runs.
 LaunchOutcome absentOutcome();
 
+// Prints the outcome's texts to their streams and gives its exit status.
+int finish(const LaunchOutcome& outcome);
+
 } // namespace duskwell

@@ -19,17 +19,6 @@
 
 using namespace duskwell;
 
-namespace {
-
-int finish(const LaunchOutcome& outcome)
-{
-    std::fputs(outcome.out.c_str(), stdout);
-    std::fputs(outcome.err.c_str(), stderr);
-    return outcome.exitCode;
-}
-
-} // namespace
-
 // Called by the duskwell command (or a plain main) with the process's own arguments.
 extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char* argv[])
 {

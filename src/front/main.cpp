@@ -5,20 +5,8 @@
 #include "front/handOver.h"
 #include "front/runningInstance.h"
 
-#include <cstdio>
 
 using namespace duskwell;
-
-namespace {
-
-int finish(const LaunchOutcome& outcome)
-{
-    std::fputs(outcome.out.c_str(), stdout);
-    std::fputs(outcome.err.c_str(), stderr);
-    return outcome.exitCode;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

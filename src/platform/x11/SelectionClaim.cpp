@@ -11,18 +11,6 @@
 
 namespace duskwell::platform {
 
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// A socket path is short; anything longer is not one the holder wrote.
-constexpr std::uint32_t kMaxAddressBytes = 4096;
-
-} // namespace
-
 SelectionClaim::SelectionClaim() : m_query(m_x.get(), m_x.screenNumber())
 {
     m_x.setHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
@@ -61,12 +49,12 @@ DisplayClaim::Outcome SelectionClaim::claim()
     // Two launches at once must not both see the selection free and both take it: the server
     // serves no one else between the look and the taking.
     xcb_grab_server(c);
-    Reply<xcb_get_selection_owner_reply_t> before(
+    XcbReply<xcb_get_selection_owner_reply_t> before(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     if (before && before->owner == XCB_NONE)
         xcb_set_selection_owner(c, window, selection, XCB_CURRENT_TIME);
     xcb_ungrab_server(c);
-    Reply<xcb_get_selection_owner_reply_t> after(
+    XcbReply<xcb_get_selection_owner_reply_t> after(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
 
     if (after && after->owner == window) {

@@ -9,18 +9,6 @@
 
 namespace duskwell::platform {
 
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// A socket path is short; anything longer is not one the holder wrote.
-constexpr std::uint32_t kMaxAddressBytes = 4096;
-
-} // namespace
-
 SelectionQuery::SelectionQuery(xcb_connection_t* connection, int screenNumber)
     : m_connection(connection && !xcb_connection_has_error(connection) ? connection : nullptr)
 {
@@ -35,7 +23,7 @@ SelectionQuery::SelectionQuery(xcb_connection_t* connection, int screenNumber)
                                      static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
     xcb_atom_t* atoms[] = {&m_selection, &m_addressProperty, &m_raiseMessage};
     for (int i = 0; i < 3; ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(
+        XcbReply<xcb_intern_atom_reply_t> reply(
             xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
         *atoms[i] = reply ? reply->atom : XCB_NONE;
     }
@@ -52,7 +40,7 @@ xcb_atom_t SelectionQuery::atom(const char* name) const
         return XCB_NONE;
     const auto cookie =
         xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
     return reply ? reply->atom : XCB_NONE;
 }
 
@@ -60,7 +48,7 @@ xcb_window_t SelectionQuery::owner() const
 {
     if (!ready())
         return XCB_NONE;
-    Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
     return reply ? reply->owner : XCB_NONE;
 }
@@ -70,7 +58,7 @@ std::string SelectionQuery::address(xcb_window_t holder) const
     if (!ready() || holder == XCB_NONE)
         return {};
     // Any type is read: the text is taken only as a path to try, never trusted further.
-    Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(m_connection,
                                xcb_get_property(m_connection, 0, holder, m_addressProperty,
                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxAddressBytes / 4),
@@ -94,7 +82,7 @@ bool SelectionQuery::askToRaise(xcb_window_t holder) const
     // With no event mask the server hands the message to the client that made the window.
     const auto cookie = xcb_send_event_checked(m_connection, 0, holder, XCB_EVENT_MASK_NO_EVENT,
                                                reinterpret_cast<const char*>(&message));
-    return !Reply<xcb_generic_error_t>(xcb_request_check(m_connection, cookie));
+    return !XcbReply<xcb_generic_error_t>(xcb_request_check(m_connection, cookie));
 }
 
 } // namespace duskwell::platform

@@ -4,9 +4,21 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace duskwell::platform {
+
+// An xcb reply, freed with the C library as xcb asks.
+struct XcbFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
+
+// A socket path is short; a published address longer than this is not one a holder wrote.
+inline constexpr std::uint32_t kMaxAddressBytes = 4096;
 
 // The claim of one X screen is the selection _DUSKWELL_S<screen>. Its owner window carries the
 // holder's socket path (property _DUSKWELL_SOCKET) and takes _DUSKWELL_RAISE client messages.
