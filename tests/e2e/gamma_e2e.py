@@ -112,15 +112,6 @@ def no_message(session):
         raise Failure("expected the control panel alone, saw %s" % windows)
 
 
-def wait_exit(session):
-    try:
-        code = session.app.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("duskwell did not end (log: %s)" % session.log())
-    if code != 0:
-        raise Failure("duskwell ended with %s (log: %s)" % (code, session.log()))
-
-
 def recorded(session):
     """Whether the screen's root window holds a record of our ramps."""
     return session.run(["xprop", "-root", "-notype", RECORD]).startswith(RECORD + " =")
@@ -137,7 +128,7 @@ def applied(session, gamma, wmclose):
     if not recorded(session):
         raise Failure("no record of the ramps on the root window")
     session.run([wmclose, wid])
-    wait_exit(session)
+    session.wait_exit()
     gamma.wait_text("after the close box", before)
     if recorded(session):
         raise Failure("the record outlived the run")
@@ -162,7 +153,7 @@ def controls(session, gamma, _wmclose):
     session.run(["xdotool", "key", "shift+Tab", "Down"])
     gamma.wait("tint Blue", composed(found, BLUE, 87))
     session.app.send_signal(signal.SIGTERM)
-    wait_exit(session)
+    session.wait_exit()
     gamma.wait_text("after SIGTERM", before)
 
 
@@ -177,7 +168,7 @@ def calibrated(session, gamma, _wmclose):
     gamma.wait("over the calibration", composed(found))
     focus(session, panel_window(session))
     session.run(["xdotool", "key", "ctrl+q"])
-    wait_exit(session)
+    session.wait_exit()
     gamma.wait_text("after Quit", before)
 
 
@@ -205,7 +196,7 @@ def killed(session, gamma, wmclose):
     session.start_duskwell(env=dict(session.env, XDG_RUNTIME_DIR=other))
     gamma.wait("the next launch", composed(found))
     session.run([wmclose, panel_window(session)])
-    wait_exit(session)
+    session.wait_exit()
     gamma.wait_text("after the next run's close", before)
     if recorded(session):
         raise Failure("the record outlived the run")

@@ -156,6 +156,15 @@ class Session:
                               stderr=subprocess.STDOUT, env=env or self.env)
         return self.app
 
+    def wait_exit(self, code=0):
+        """Waits for duskwell to end, as it must, with that exit status."""
+        try:
+            ended = self.app.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("duskwell did not end (log: %s)" % self.log())
+        if ended != code:
+            raise Failure("duskwell ended with %s, not %s (log: %s)" % (ended, code, self.log()))
+
     def pixels(self, points):
         args = [str(v) for point in points for v in point]
         out = self.run([self.xhelper, "pixel"] + args)

@@ -12,7 +12,6 @@ Usage: panel_e2e.py CASE DUSKWELL XHELPER WMCLOSE [WM], CASE one of:
 Exits 0 on success; prints what it saw otherwise.
 """
 import os
-import subprocess
 import sys
 import time
 
@@ -68,12 +67,7 @@ def settled(session):
 
 def quit_panel(session, wmclose, wid):
     session.run([wmclose, wid])
-    try:
-        code = session.app.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("duskwell did not end (log: %s)" % session.log())
-    if code != 0:
-        raise Failure("duskwell ended with %s (log: %s)" % (code, session.log()))
+    session.wait_exit()
 
 
 def drag_by_title_bar(session, wid, x, y, dx, dy):

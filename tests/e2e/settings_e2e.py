@@ -44,15 +44,6 @@ def panel(session):
     raise Failure("the control panel did not appear (log: %s)" % session.log())
 
 
-def wait_exit(session):
-    try:
-        code = session.app.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("duskwell did not end (log: %s)" % session.log())
-    if code != 0:
-        raise Failure("duskwell ended with %s (log: %s)" % (code, session.log()))
-
-
 def load_and_close(session, wmclose):
     write_settings(session, "#Window1Position 200,300\n#MyTint Blue\n#Darkness 100\n"
                             "#Glasses Off\n#MyColor 1,2,3\n")
@@ -63,7 +54,7 @@ def load_and_close(session, wmclose):
     if (x, y) != (300, 200):
         raise Failure("the panel stands at left %d, top %d, not 300, 200" % (x, y))
     session.run([wmclose, wid])
-    wait_exit(session)
+    session.wait_exit()
     expected = ("#Window1Position 200,300\n#MyTint Blue\n#Darkness 100\n#Glasses On\n"
                 "#MyColor 1,2,3\n")
     if read_settings(session) != expected:
@@ -75,7 +66,7 @@ def sigterm(session, _wmclose):
     session.start_duskwell()
     panel(session)
     session.app.send_signal(signal.SIGTERM)
-    wait_exit(session)
+    session.wait_exit()
     expected = ("#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
                 "#MyColor 125,125,93\n")
     if not os.path.exists(settings_path(session)) or read_settings(session) != expected:
@@ -88,7 +79,7 @@ def save_fails(session, wmclose):
     session.start_duskwell()
     wid, _, _ = panel(session)
     session.run([wmclose, wid])
-    wait_exit(session)
+    session.wait_exit()
     left = sorted(os.listdir(session.path("config")))
     if left != ["duskwell.txt"] or os.listdir(settings_path(session)):
         raise Failure("the settings folder holds %s after a failed save" % left)
@@ -102,7 +93,7 @@ def off_screen(session, wmclose):
     if (x, y) != (10, 70):
         raise Failure("the panel stands at left %d, top %d, not 10, 70" % (x, y))
     session.run([wmclose, wid])
-    wait_exit(session)
+    session.wait_exit()
     if not read_settings(session).startswith("#Window1Position 70,10\n"):
         raise Failure("saved %r" % read_settings(session))
 
@@ -113,7 +104,7 @@ def fifo(session, _wmclose):
     session.start_duskwell()
     panel(session)
     session.app.send_signal(signal.SIGTERM)
-    wait_exit(session)
+    session.wait_exit()
     if not stat.S_ISFIFO(os.lstat(settings_path(session)).st_mode):
         raise Failure("the FIFO at the settings path was replaced")
 

@@ -61,15 +61,6 @@ def panels(session):
     return [w for w in shown(session, "Duskwell") if w[3] >= PANEL_WIDTH and w[4] >= 115]
 
 
-def wait_exit(session, code=0):
-    try:
-        ended = session.app.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("duskwell did not end (log: %s)" % session.log())
-    if ended != code:
-        raise Failure("duskwell ended with %s, not %s (log: %s)" % (ended, code, session.log()))
-
-
 def duskwell(session, *args):
     """A second launch's output and exit status."""
     done = subprocess.run([session.duskwell, *args], env=session.env, capture_output=True,
@@ -159,7 +150,7 @@ def close_keeps_running(session, wmclose, _sni):
         raise Failure("duskwell ended with %s at the close box" % session.app.returncode)
     session.wait_pixels(TINT_POINTS, TINTED)
     tray_menu(session, ["Up", "Return"])  # the last item: Quit
-    wait_exit(session)
+    session.wait_exit()
     if "#Glasses On" not in settings(session):
         raise Failure("settings not saved at Quit: %r" % settings(session))
 
@@ -228,7 +219,7 @@ def status_notifier(session, wmclose, sni):
     session.run([sni, "click", *item, "Duskwell On"])
     session.wait_pixels(TINT_POINTS, TINTED)
     session.run([sni, "click", *item, "Quit"])
-    wait_exit(session)
+    session.wait_exit()
     if "#Glasses On" not in settings(session):
         raise Failure("settings not saved at Quit: %r" % settings(session))
 
@@ -264,7 +255,7 @@ def pause_restart(session, _wmclose, _sni):
         raise Failure("paused until %s:%s, not about %s" % (said.group(1), said.group(2), until))
     session.wait_pixels(TINT_POINTS, UNTINTED)
     session.app.send_signal(signal.SIGTERM)
-    wait_exit(session)
+    session.wait_exit()
     saved = settings(session)
     if "#PausedUntil " not in saved:
         raise Failure("the pause was not saved: %r" % saved)

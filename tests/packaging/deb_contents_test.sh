@@ -14,17 +14,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1
-then
-    cat "$scratch/cpack.log"
-    exit 1
-fi
-debs=("$scratch"/out/*.deb)
-if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
-    echo "FAIL: expected one .deb, got ${debs[*]}"
-    exit 1
-fi
-deb=${debs[0]}
+source "$(dirname "${BASH_SOURCE[0]}")/packDeb.sh"
+pack_deb "$build" "$scratch"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 echo "package: $(basename "$deb")"

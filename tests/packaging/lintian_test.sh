@@ -8,23 +8,15 @@ build=$1
 scratch=$(mktemp -d /tmp/duskwell-lintian.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1
-then
-    cat "$scratch/cpack.log"
-    exit 1
-fi
-debs=("$scratch"/out/*.deb)
-if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
-    echo "FAIL: expected one .deb, got ${debs[*]}"
-    exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/packDeb.sh"
+pack_deb "$build" "$scratch"
 # lintian warns about running as root on its own standard error; its findings go to standard
 # output, one a line, starting with E:, W:, I: or P:.
 status=0
-report=$(lintian --fail-on error,warning --display-info "${debs[0]}" 2>/dev/null) || status=$?
+report=$(lintian --fail-on error,warning --display-info "$deb" 2>/dev/null) || status=$?
 [[ -z $report ]] || echo "$report"
 if ((status != 0)); then
     echo "FAIL: lintian reports errors or warnings (status $status)"
     exit 1
 fi
-echo "lintian: no error and no warning on $(basename "${debs[0]}")"
+echo "lintian: no error and no warning on $(basename "$deb")"
