@@ -1,4 +1,5 @@
-// The about box: the program's name, version and credits, and three buttons that open addresses.
+// AboutBox: the about box: the program's name, version and credits, and three buttons that open
+// addresses.
 #pragma once
 
 #include <QWidget>

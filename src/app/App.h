@@ -1,8 +1,8 @@
 // The application object: the start-up sequence and the program-wide values it owns.
 #pragma once
 
-#include "app/command.h"
-#include "app/instanceMessages.h"
+#include "command/command.h"
+#include "command/instanceMessages.h"
 #include "core/state.h"
 #include "platform/Platform.h"
 

@@ -2,7 +2,7 @@
 // socket. Only the carrying: which launch is the running one is decided elsewhere.
 #include "app/InstanceChannel.h"
 
-#include "app/instanceClient.h"
+#include "command/instanceClient.h"
 
 #include <QFile>
 #include <QLocalServer>

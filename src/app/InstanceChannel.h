@@ -2,8 +2,8 @@
 // socket. Only the carrying: which launch is the running one is decided elsewhere.
 #pragma once
 
-#include "app/instanceClient.h"
-#include "app/instanceMessages.h"
+#include "command/instanceClient.h"
+#include "command/instanceMessages.h"
 
 #include <QDeadlineTimer>
 #include <QObject>

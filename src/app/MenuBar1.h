@@ -1,4 +1,5 @@
-// The menu bar of the application and of the control panel, and the dispatch of its commands.
+// MenuBar1: the control panel's menu bar (the application's on macOS), and the dispatch of its
+// commands.
 #pragma once
 
 #include <QMenuBar>

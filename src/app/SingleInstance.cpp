@@ -1,7 +1,7 @@
 // Keeps one Duskwell per display: a later launch hands its request to the running one.
 #include "app/SingleInstance.h"
 
-#include "app/launch.h"
+#include "command/launch.h"
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 

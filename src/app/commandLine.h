@@ -1,7 +1,7 @@
 // The program's options as Qt hands them over: the same reading as options.h, from a QStringList.
 #pragma once
 
-#include "app/options.h"
+#include "command/options.h"
 
 #include <QStringList>
 

@@ -1,4 +1,5 @@
-// The program-wide values shared by the tint engine, the control panel and the settings file.
+// Module1: the tint being drawn; PrefModule (prefModule): the user's settings. The program-wide
+// values shared by the tint engine, the control panel and the settings file.
 #pragma once
 
 #include "core/Color.h"

@@ -1,7 +1,7 @@
 // Starts the full program in this process, for the launches the front cannot finish itself.
 #include "front/handOver.h"
 
-#include "app/command.h"
+#include "command/command.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

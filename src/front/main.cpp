@@ -1,10 +1,9 @@
 // The duskwell command: answers help, version and usage errors, and hands options to the
 // Duskwell already running, without loading the toolkit; any other launch runs the full program.
-#include "app/launch.h"
-#include "app/options.h"
+#include "command/launch.h"
+#include "command/options.h"
 #include "front/handOver.h"
 #include "front/runningInstance.h"
-
 
 using namespace duskwell;
 

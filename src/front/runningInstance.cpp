@@ -2,8 +2,8 @@
 // toolkit.
 #include "front/runningInstance.h"
 
-#include "app/instanceClient.h"
-#include "app/launch.h"
+#include "command/instanceClient.h"
+#include "command/launch.h"
 #include "platform/x11/SelectionQuery.h"
 
 #include <xcb/xcb.h>

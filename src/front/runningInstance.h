@@ -2,7 +2,7 @@
 // toolkit.
 #pragma once
 
-#include "app/instanceMessages.h"
+#include "command/instanceMessages.h"
 
 #include <optional>
 

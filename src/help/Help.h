@@ -1,4 +1,4 @@
-// The help window: the fixed help text in a read-only area, with a menu bar of its own.
+// Help: the help window: the fixed help text in a read-only area, with a menu bar of its own.
 #pragma once
 
 #include "platform/Platform.h"

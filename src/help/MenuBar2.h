@@ -1,4 +1,4 @@
-// The help window's menu bar: File (Print Help, Quit) and the standard Edit menu.
+// MenuBar2: the help window's menu bar: File (Print Help, Quit) and the standard Edit menu.
 #pragma once
 
 #include <QMenuBar>

@@ -1,4 +1,4 @@
-// The control panel: on/off switch, tint menu, darkness slider and custom-tint swatch.
+// Window1: the control panel: on/off switch, tint menu, darkness slider and custom-tint swatch.
 #pragma once
 
 #include "core/state.h"

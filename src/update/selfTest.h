@@ -1,4 +1,5 @@
-// The version window: shows the program's version and starts the update check.
+// selfTest: the version window ("Self Test", Check for Update → Check Now): shows the program's
+// version and starts the update check.
 #pragma once
 
 #include "platform/Platform.h"

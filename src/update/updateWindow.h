@@ -1,4 +1,5 @@
-// The update window: reads the manifest, then reports the version as current or offers an upgrade.
+// updateWindow: the update window: reads the manifest, then reports the version as current or
+// offers an upgrade.
 #pragma once
 
 #include "platform/Platform.h"

@@ -2,7 +2,6 @@
 #include "platform/x11/XcbOverlay.h"
 
 #include "platform/Screens.h"
-#include "platform/x11/OwnConnection.h"
 #include "platform/x11/deviceParts.h"
 
 #include <QGuiApplication>
@@ -76,17 +75,10 @@ std::optional<std::pair<xcb_window_t, xcb_window_t>> childNews(const xcb_generic
 
 } // namespace
 
-XcbOverlay::XcbOverlay(Screens& screens, Link link) : m_screens(screens)
+XcbOverlay::XcbOverlay(Screens& screens) : m_screens(screens)
 {
-    if (link == Link::Own) {
-        m_own = std::make_unique<OwnConnection>();
-        m_connection = m_own->get();
-        m_screenNumber = m_own->screenNumber();
-        m_own->setHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
-    } else if (auto* x11 =
-                   qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+    if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         m_connection = x11->connection();
-    }
     m_clock.start();
     // A few milliseconds: well under a frame, and long enough not to spin while the server fills.
     m_retry.setSingleShot(true);
@@ -99,8 +91,8 @@ XcbOverlay::XcbOverlay(Screens& screens, Link link) : m_screens(screens)
 
 XcbOverlay::~XcbOverlay()
 {
-    if (!m_connection || m_own)
-        return; // a connection of our own takes its windows with it
+    if (!m_connection)
+        return;
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeNativeEventFilter(this);
     // Else the reply would sit in xcb's queue for the rest of the connection.
@@ -162,8 +154,7 @@ int XcbOverlay::Create(int left, int top, int width, int height)
     }
 
     setSize(width, height);
-    if (!m_own)
-        QCoreApplication::instance()->installNativeEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
     watchStacking();
     watchCompositor();
     xcb_flush(m_connection);
@@ -177,15 +168,13 @@ bool XcbOverlay::setUp()
     if (!shape || !shape->present)
         return false;
 
-    if (!m_own) {
-        // Qt opened $DISPLAY, whose screen number names the root window and the compositor's
-        // selection.
-        char* host = nullptr;
-        int display = 0;
-        if (!xcb_parse_display(nullptr, &host, &display, &m_screenNumber) || m_screenNumber < 0)
-            m_screenNumber = 0;
-        std::free(host);
-    }
+    // Qt opened $DISPLAY, whose screen number names the root window and the compositor's
+    // selection.
+    char* host = nullptr;
+    int display = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &m_screenNumber) || m_screenNumber < 0)
+        m_screenNumber = 0;
+    std::free(host);
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < m_screenNumber && screens.rem > 1; ++i)
         xcb_screen_next(&screens);
@@ -202,16 +191,7 @@ std::vector<Rect> XcbOverlay::wantedParts(const Rect* requested) const
 {
     const std::vector<Display> displays = m_screens.displays();
     const Rect area = requested ? *requested : displaysBounds(displays);
-    std::vector<Rect> found;
-    if (m_own) {
-        // XWayland's coordinates are the compositor's logical ones, as Qt's displays are.
-        for (const Display& d : displays) {
-            for (const Rect& part : visibleParts(area, {{d.left, d.top, d.width, d.height}}))
-                found.push_back(part);
-        }
-    } else {
-        found = devicePixelParts(area, displays);
-    }
+    const std::vector<Rect> found = devicePixelParts(area, displays);
     std::vector<Rect> parts;
     for (const Rect& part : found) {
         // A display that mirrors another would otherwise get the tint twice, one over the other.
@@ -296,7 +276,7 @@ void XcbOverlay::watchStacking()
     Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
     const std::uint32_t before = attributes ? attributes->your_event_mask : 0;
-    m_hideRootNewsFromQt = !m_own && !(before & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    m_hideRootNewsFromQt = !(before & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     const std::uint32_t mask = before | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
 }

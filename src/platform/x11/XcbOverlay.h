@@ -19,7 +19,6 @@
 
 namespace duskwell::platform {
 
-class OwnConnection;
 class Screens;
 
 // One override-redirect ARGB window per display the overlay covers. Each window's background
@@ -30,15 +29,9 @@ class Screens;
 // problem, and so is its end.
 class XcbOverlay : public UniformOverlay, private QAbstractNativeEventFilter {
 public:
-    // The X connection that carries the windows.
-    enum class Link {
-        Qt,  // Qt's own, where Qt speaks X11
-        Own, // one of the overlay's own, to $DISPLAY: Qt speaks Wayland and X is XWayland, whose
-             // coordinates are the compositor's logical ones, as Qt's displays are
-    };
-
-    // screens must outlive the overlay.
-    explicit XcbOverlay(Screens& screens, Link link = Link::Qt);
+    // The windows go on Qt's X connection: made only where Qt speaks X11. screens must outlive
+    // the overlay.
+    explicit XcbOverlay(Screens& screens);
     ~XcbOverlay() override;
     XcbOverlay(const XcbOverlay&) = delete;
     XcbOverlay& operator=(const XcbOverlay&) = delete;
@@ -85,8 +78,7 @@ private:
 
     Screens& m_screens;
     std::function<void()> m_onProblemChanged;
-    QObject m_postTarget;                 // posted calls die with the overlay
-    std::unique_ptr<OwnConnection> m_own; // with Link::Own only
+    QObject m_postTarget; // posted calls die with the overlay
     xcb_connection_t* m_connection = nullptr;
     int m_screenNumber = 0;
     xcb_window_t m_root = XCB_NONE;

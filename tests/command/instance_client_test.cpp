@@ -1,7 +1,7 @@
 // The launch's end of the instance channel against listeners that answer, stay silent, hang up or
 // flood it: it must read what a running Duskwell says and never wait past its time on one that
 // misbehaves.
-#include "app/instanceClient.h"
+#include "command/instanceClient.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 // What a launch asks of the panel from the command line: the values, their limits, the status line.
-#include "app/command.h"
+#include "command/command.h"
 
 #include "tint/tint.h"
 

@@ -1,7 +1,7 @@
 // The program's options, GNU style: read by both the small command front and the full program.
 #pragma once
 
-#include "app/command.h"
+#include "command/command.h"
 
 #include <string>
 #include <vector>

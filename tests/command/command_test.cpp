@@ -1,8 +1,8 @@
 // What a command does to the panel's values, the status line, and the messages between launches.
-#include "app/command.h"
-#include "app/instanceMessages.h"
-#include "app/launch.h"
-#include "app/options.h"
+#include "command/command.h"
+#include "command/instanceMessages.h"
+#include "command/launch.h"
+#include "command/options.h"
 
 #include <gtest/gtest.h>
 

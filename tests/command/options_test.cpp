@@ -1,6 +1,6 @@
 // The option reader the command front shares with the full program, on what only raw argv gives:
 // bytes that are no Qt string, and several mistakes at once.
-#include "app/options.h"
+#include "command/options.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // command front and the full program ask the running Duskwell the same way.
 #pragma once
 
-#include "app/instanceMessages.h"
+#include "command/instanceMessages.h"
 
 #include <optional>
 #include <string>

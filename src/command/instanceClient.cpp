@@ -1,6 +1,6 @@
 // The later launch's end of the instance channel, on a plain local socket: no toolkit, so the
 // command front and the full program ask the running Duskwell the same way.
-#include "app/instanceClient.h"
+#include "command/instanceClient.h"
 
 #include "platform/LocalPeer.h"
 

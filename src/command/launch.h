@@ -2,8 +2,8 @@
 // command front and the full program, so both say the same words with the same exit codes.
 #pragma once
 
-#include "app/command.h"
-#include "app/instanceMessages.h"
+#include "command/command.h"
+#include "command/instanceMessages.h"
 
 #include <optional>
 #include <string>

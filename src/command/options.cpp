@@ -1,5 +1,5 @@
 // The program's options, GNU style: read by both the small command front and the full program.
-#include "app/options.h"
+#include "command/options.h"
 
 #include "core/buildinfo.h"
 

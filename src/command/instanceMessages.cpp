@@ -1,5 +1,5 @@
 // The lines a later launch and the running Duskwell exchange, apart from how they find each other.
-#include "app/instanceMessages.h"
+#include "command/instanceMessages.h"
 
 namespace duskwell {
 

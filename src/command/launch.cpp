@@ -1,6 +1,6 @@
 // What a launch asks the running Duskwell, and what it then tells the user: shared by the small
 // command front and the full program, so both say the same words with the same exit codes.
-#include "app/launch.h"
+#include "command/launch.h"
 
 #include <cstdio>
 

@@ -1,6 +1,11 @@
-// The Linux desktop's additions: the tint layer (layer-shell surfaces in a Wayland session, X
-// windows in an X11 one), display gamma, the display check, one Duskwell per display, quit
-// signals, and the freedesktop.org autostart and configuration folders.
+// The Linux desktop: which way the tint and display gamma reach the screen in this session, first
+// match wins:
+//   1. GNOME Shell on Wayland: Duskwell's extension draws the tint (gnome/); no display gamma.
+//   2. Another Wayland session: the compositor's layer-shell layer, or no layer at all, and
+//      gamma-control where the compositor offers it (wayland/).
+//   3. An X11 session: X windows over xcb and RandR gamma (x11/).
+// Also the display check before Qt starts, one Duskwell per display, quit signals, and the
+// freedesktop.org autostart and configuration folders (xdg/, posix/).
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
 
@@ -43,7 +48,7 @@ std::optional<std::string> environmentValue(const char* name)
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-class X11Native : public Native {
+class LinuxNative : public Native {
 public:
     Desktop desktop() const override { return Desktop::Linux; }
     // The ways to lay the tint, best first; the first this session offers is taken. In a
@@ -130,7 +135,7 @@ private:
 
 std::unique_ptr<Native> makeNative()
 {
-    return std::make_unique<X11Native>();
+    return std::make_unique<LinuxNative>();
 }
 
 std::unique_ptr<DisplayClaim> makeDisplayClaim()
