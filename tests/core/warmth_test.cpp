@@ -18,6 +18,11 @@ using namespace duskwell;
 //   each channel over 6500 K's (so 6500 K is exactly white), the largest scaled to 1, negative
 //   light cut to 0, then the sRGB transfer curve because ramps hold encoded values:
 //     3400 K: 1, 0.7896, 0.5257               1900 K: 1, 0.5327, 0
+// Cross-checked with gammastep 2.0.9 (`gammastep -m randr -O K -P` on Xvfb, the CRTC ramps read
+// back through RandR, each over its top entry), from its own black-body table:
+//     5500 K: 1, 0.9385, 0.8813   4500 K: 1, 0.8686, 0.7369   3400 K: 1, 0.7689, 0.5243
+//     2700 K: 1, 0.6765, 0.3479   1900 K: 1, 0.5194, 0
+// Blue agrees within 0.5 % and green within 3 % (its table and this fit part a little there).
 TEST(WarmthGain, FollowsTheLocusFromNeutralToWarmest)
 {
     struct Row {
