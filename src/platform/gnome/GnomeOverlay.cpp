@@ -17,6 +17,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <optional>
 
 namespace duskwell::platform {
 
@@ -71,7 +72,7 @@ struct GnomeOverlay::Batch {
     Rgba colour;
     WarmthGain gain;
     bool carriesWarmth = false;
-    QDBusPendingCall setTint, setWarmth, getTint, getWarmth;
+    std::optional<QDBusPendingCall> setTint, setWarmth, getTint, getWarmth;
     std::unique_ptr<QDBusPendingCallWatcher> last;
 };
 
@@ -97,9 +98,9 @@ int GnomeOverlay::Create(int /*left*/, int /*top*/, int width, int height)
     if (!m_bus.isConnected())
         return 1;
     setSize(width, height);
-    auto signals = std::make_unique<BusSignals>();
-    signals->ready = [this](const QDBusMessage& message) { extensionReady(message); };
-    signals->propertiesChanged = [this](const QDBusMessage& message) {
+    auto receiver = std::make_unique<BusSignals>();
+    receiver->ready = [this](const QDBusMessage& message) { extensionReady(message); };
+    receiver->propertiesChanged = [this](const QDBusMessage& message) {
         const QList<QVariant> arguments = message.arguments();
         if (arguments.size() < 3 || arguments[0].toString() != kColorInterface)
             return;
@@ -109,7 +110,7 @@ int GnomeOverlay::Create(int /*left*/, int /*top*/, int width, int height)
         else if (arguments[2].toStringList().contains(kNightLightActive))
             readNightLight();
     };
-    m_signals = std::move(signals);
+    m_signals = std::move(receiver);
     // From any sender: whether it is GNOME Shell is checked on arrival.
     m_bus.connect(QString(), tintObjectPath(), tintBusName(), QStringLiteral("Ready"),
                   m_signals.get(), SLOT(onReady(QDBusMessage)));
@@ -313,9 +314,9 @@ void GnomeOverlay::send()
                                 {batch->gain.red, batch->gain.green, batch->gain.blue});
     }
     batch->getTint = call(QStringLiteral("GetTint"));
-    batch->getWarmth = batch->carriesWarmth ? call(QStringLiteral("GetWarmth")) : batch->getTint;
+    batch->getWarmth = batch->carriesWarmth ? call(QStringLiteral("GetWarmth")) : *batch->getTint;
     // The replies come in the order the calls went: the last one's answer means all have.
-    batch->last = std::make_unique<QDBusPendingCallWatcher>(batch->getWarmth);
+    batch->last = std::make_unique<QDBusPendingCallWatcher>(*batch->getWarmth);
     QObject::connect(batch->last.get(), &QDBusPendingCallWatcher::finished, batch->last.get(),
                      [this] { sent(); });
     m_inFlight = std::move(batch);
@@ -326,10 +327,13 @@ void GnomeOverlay::sent()
     std::unique_ptr<Batch> batch = std::move(m_inFlight);
     // Deleted later: this runs inside the watcher's own signal.
     batch->last.release()->deleteLater();
-    for (QDBusPendingCall* call : {&batch->setTint, &batch->setWarmth, &batch->getTint})
-        call->waitForFinished(); // answered already, in order
-    const QDBusError tintError = batch->setTint.error();
-    const QDBusError warmthError = batch->carriesWarmth ? batch->setWarmth.error() : QDBusError();
+    for (std::optional<QDBusPendingCall>* call :
+         {&batch->setTint, &batch->setWarmth, &batch->getTint}) {
+        if (*call)
+            (*call)->waitForFinished(); // answered already, in order
+    }
+    const QDBusError tintError = batch->setTint->error();
+    const QDBusError warmthError = batch->setWarmth ? batch->setWarmth->error() : QDBusError();
 
     if (tintError.type() == QDBusError::AccessDenied ||
         warmthError.type() == QDBusError::AccessDenied) {
@@ -362,7 +366,7 @@ void GnomeOverlay::sent()
         send();
         return;
     }
-    const QDBusMessage tint = batch->getTint.reply();
+    const QDBusMessage tint = batch->getTint->reply();
     const QList<QVariant> shown = tint.arguments();
     bool took = tint.type() == QDBusMessage::ReplyMessage && shown.size() == 5 &&
                 shown[0].toBool() == batch->shown;
@@ -372,7 +376,7 @@ void GnomeOverlay::sent()
                same(shown[3].toDouble(), c.blue) && same(shown[4].toDouble(), c.alpha);
     }
     if (took && m_warmthCarried) {
-        const QList<QVariant> gain = batch->getWarmth.reply().arguments();
+        const QList<QVariant> gain = batch->getWarmth->reply().arguments();
         took = gain.size() == 3 && same(gain[0].toDouble(), batch->gain.red) &&
                same(gain[1].toDouble(), batch->gain.green) &&
                same(gain[2].toDouble(), batch->gain.blue);

@@ -130,8 +130,9 @@ struct GnomeOverlayTest : ::testing::Test {
     {
         QDBusConnection shell = bus(QStringLiteral("extension"));
         const QString name = QStringLiteral("org.gnome.Shell");
-        if (!shell.interface()->isServiceRegistered(name))
+        if (!shell.interface()->isServiceRegistered(name)) {
             ASSERT_TRUE(shell.registerService(name));
+        }
     }
     void enableExtension()
     {
