@@ -369,7 +369,8 @@ def run(duskwell, extension, platform):
         app.wait()
         shell.wait_pixel("the tint to go with its Duskwell", PROBE, 255)
 
-        # Warmth: the white window reads warm under the tint, blue lowest, red untouched.
+        # Warmth: the white window reads warm under the tint (at the darkness the file kept), blue
+        # lowest.
         with open(os.path.join(shell.env["XDG_CONFIG_HOME"], "duskwell.txt"), "a") as f:
             f.write("#Warmth 3400\n")
         app = shell.start([duskwell], env=dict(shell.env, QT_QPA_PLATFORM=platform),
@@ -377,8 +378,7 @@ def run(duskwell, extension, platform):
 
         def warm():
             seen = shell.pixel(*PROBE)
-            return seen and abs(seen[0] - WHITE_TINTED) <= TOLERANCE and \
-                seen[0] > seen[1] + TOLERANCE and seen[1] > seen[2] + TOLERANCE
+            return seen and 255 - TOLERANCE > seen[0] > seen[1] + TOLERANCE > seen[2] + 2 * TOLERANCE
         try:
             wait_for("the warm white window", warm, WAIT_SECONDS)
         except Failure as error:
