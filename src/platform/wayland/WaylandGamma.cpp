@@ -62,8 +62,11 @@ bool WaylandGamma::takeControls()
         zwlr_gamma_control_v1_add_listener(control->control, &kControlListener, control.get());
         m_controls.push_back(std::move(control));
     }
-    // The sizes, or the refusals, come in answer.
+    // The sizes, or the refusals, come in answer. An output refuses while another client holds
+    // its ramps, as a night light (wlsunset, gammastep) does for as long as it runs.
     m_connection.roundtrip();
+    m_refused =
+        std::any_of(m_controls.begin(), m_controls.end(), [](const auto& c) { return c->failed; });
     return std::any_of(m_controls.begin(), m_controls.end(),
                        [](const auto& c) { return !c->failed && c->size > 0; });
 }
@@ -76,7 +79,8 @@ bool WaylandGamma::start(int /*left*/, int /*top*/, int /*width*/, int /*height*
     return usable;
 }
 
-void WaylandGamma::apply(double red, double green, double blue, double alpha)
+void WaylandGamma::apply(double red, double green, double blue, double alpha,
+                         const WarmthGain& warmth)
 {
     if (m_controls.empty() && !takeControls())
         return;
@@ -89,7 +93,7 @@ void WaylandGamma::apply(double red, double green, double blue, double alpha)
         identity.red.assign(control->size, 0);
         identity.green = identity.red;
         identity.blue = identity.red;
-        const GammaRamps ramps = composeRamps(identity, {red, green, blue, alpha});
+        const GammaRamps ramps = composeRamps(identity, {red, green, blue, alpha}, warmth);
         const int fd = memfd_create("duskwell-gamma", MFD_CLOEXEC);
         if (fd < 0)
             continue;
