@@ -15,7 +15,7 @@ namespace {
 
 // The names as the kernel keeps them (comm), for the programs that hold the ramps for as long
 // as they run; one-shot tools (xsct, gammastep -O) are done before anyone could ask.
-constexpr std::array<std::string_view, 2> kNightLights{"gammastep", "redshift"};
+constexpr std::array<std::string_view, 3> kNightLights{"gammastep", "redshift", "wlsunset"};
 
 // A process's environment is small; a larger file is read no further than this.
 constexpr std::size_t kMaxEnvironment = 1u << 20;

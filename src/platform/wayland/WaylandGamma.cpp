@@ -2,6 +2,7 @@
 #include "platform/wayland/WaylandGamma.h"
 
 #include "platform/gammaRamp.h"
+#include "platform/posix/nightLight.h"
 #include "platform/wayland/WaylandConnection.h"
 
 #include "wlr-gamma-control-unstable-v1-client-protocol.h"
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace duskwell::platform {
 
@@ -63,7 +65,7 @@ bool WaylandGamma::takeControls()
         m_controls.push_back(std::move(control));
     }
     // The sizes, or the refusals, come in answer. An output refuses while another client holds
-    // its ramps, as a night light (wlsunset, gammastep) does for as long as it runs.
+    // its ramps, and also when it has none (a nested or headless compositor's).
     m_connection.roundtrip();
     m_refused =
         std::any_of(m_controls.begin(), m_controls.end(), [](const auto& c) { return c->failed; });
@@ -113,6 +115,15 @@ void WaylandGamma::restore()
         zwlr_gamma_control_v1_destroy(control->control);
     m_controls.clear();
     m_connection.flush();
+}
+
+bool WaylandGamma::anotherNightLight() const
+{
+    // The refusal does not say why: only a night light known to run on this compositor makes
+    // it another program's hold rather than outputs without ramps.
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    return m_refused && socket != nullptr && *socket != '\0' &&
+           nightLightRuns("/proc", "WAYLAND_DISPLAY", socket);
 }
 
 bool WaylandGamma::coverDisplays()

@@ -31,8 +31,8 @@ public:
                const WarmthGain& warmth) override;
     void restore() override;
     bool coverDisplays() override;
-    // An output refused us its ramps when last asked: another client holds them.
-    bool anotherNightLight() const override { return m_refused; }
+    // An output refused us its ramps when last asked while a night light runs in this session.
+    bool anotherNightLight() const override;
 
     // For the protocol listener.
     struct Control {

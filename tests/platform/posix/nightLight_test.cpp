@@ -31,6 +31,8 @@ TEST(NightLightRuns, OnlyAKnownNightLightOnThisDisplay)
     process("102", "bash\n", &onFour);
     process("103", "gammastep\n", nullptr); // another user's: its environment is unreadable
     process("104", "gammastep\n", &onSeven);
+    const QByteArray onWayland("WAYLAND_DISPLAY=wayland-1\0", 26);
+    process("105", "wlsunset\n", &onWayland);
     process("self", "gammastep\n", &onFour); // not a process number
 
     struct Row {
@@ -43,5 +45,7 @@ TEST(NightLightRuns, OnlyAKnownNightLightOnThisDisplay)
     for (const Row& row : rows)
         EXPECT_EQ(nightLightRuns(proc.path().toStdString(), "DISPLAY", row.display), row.expected)
             << row.display;
+    EXPECT_TRUE(nightLightRuns(proc.path().toStdString(), "WAYLAND_DISPLAY", "wayland-1"));
+    EXPECT_FALSE(nightLightRuns(proc.path().toStdString(), "WAYLAND_DISPLAY", "wayland-0"));
     EXPECT_FALSE(nightLightRuns(proc.filePath("missing").toStdString(), "DISPLAY", ":10"));
 }
