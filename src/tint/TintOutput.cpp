@@ -173,7 +173,15 @@ void TintOutput::settle()
     if ((tintOnRamps || warmthOnRamps) && m_gammaUsable) {
         // Where the layer draws the tint, the ramps carry warmth alone.
         const Rgba c = tintOnRamps ? m_colour.colour() : Rgba{};
-        m_gamma->apply(c.red, c.green, c.blue, c.alpha, warmthOnRamps ? m_warmth : WarmthGain{});
+        const Ramped ramped{{c.red, c.green, c.blue, c.alpha},
+                            warmthOnRamps ? m_warmth : WarmthGain{}};
+        // The layer's redraws (a darkness step while the ramps carry warmth alone) change
+        // nothing on the ramps: not sent again, which on Wayland would be a new gamma table.
+        if (!m_gammaOn || ramped != m_ramped) {
+            const auto& [red, green, blue, alpha] = ramped.tint;
+            m_gamma->apply(red, green, blue, alpha, ramped.warmth);
+        }
+        m_ramped = ramped;
         m_gammaOn = true;
     } else if (m_gammaOn) {
         m_gamma->restore();

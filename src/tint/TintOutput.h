@@ -65,6 +65,12 @@ private:
     std::array<int, 4> m_gammaBounds{}; // what gamma was started on: left, top, width, height
     WarmthGain m_warmth;                // neutral until asked
     bool m_anotherNightLight = false;   // found when warmth was last turned on
+    struct Ramped {
+        std::array<double, 4> tint; // red, green, blue, alpha
+        WarmthGain warmth;
+        friend bool operator==(const Ramped&, const Ramped&) = default;
+    };
+    Ramped m_ramped{}; // what the ramps were last given, while m_gammaOn
     bool m_layerMade = false;
     bool m_gammaUsable = false;
     bool m_wanted = false;  // the panel asked for the tint to be shown

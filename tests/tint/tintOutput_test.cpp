@@ -340,6 +340,10 @@ TEST_F(TintOutputTest, WarmthRidesTheRampsAloneBesideALayerThatShows)
     EXPECT_EQ(gamma.applied.back(), kNoTint); // the layer draws the tint
     EXPECT_EQ(gamma.warmth.back(), kWarm);
     EXPECT_EQ(output->warmthProblem(), std::nullopt);
+    // The layer's redraws leave the ramps as they are: nothing sent again.
+    const std::size_t sent = gamma.applied.size();
+    drawTint(0.5, 0.5, 0.5, 0.5);
+    EXPECT_EQ(gamma.applied.size(), sent);
     // The tint switched off keeps the warmth; warmth back to neutral gives the ramps back.
     output->Hide();
     EXPECT_TRUE(gamma.on);
