@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace duskwell::platform {
 
@@ -349,9 +350,10 @@ void GnomeOverlay::sent()
         return;
     }
     if (tintError.isValid()) {
-        // The extension went between the calls; the bus's news of it decides what follows.
-        m_pending = false;
-        locate();
+        // The extension went between the calls (the bus's news of its name follows and decides
+        // what next), or the shell was too busy to answer: only a newer state goes now.
+        if (std::exchange(m_pending, false))
+            send();
         return;
     }
     if (batch->carriesWarmth && warmthError.type() == QDBusError::UnknownMethod) {
