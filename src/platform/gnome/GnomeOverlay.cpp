@@ -211,14 +211,21 @@ void GnomeOverlay::locate()
                  "directly.",
                  build::kTintBusName, qPrintable(holder), bus->servicePid(holder).value());
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(shell, tintObjectPath(), tintBusName(),
-                                                       QStringLiteral("GetTint"));
+    // Whether GNOME Shell has the extension's object: what every extension, of any version,
+    // answers.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        shell, tintObjectPath(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect"));
     call.setAutoStartService(false);
     m_probe = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, kCallTimeoutMs));
     QObject::connect(m_probe.get(), &QDBusPendingCallWatcher::finished, m_probe.get(), [this] {
-        const bool answered = !m_probe->isError();
+        const QDBusMessage reply = m_probe->reply();
+        const bool there = reply.type() == QDBusMessage::ReplyMessage &&
+                           !reply.arguments().isEmpty() &&
+                           reply.arguments()[0].toString().contains(
+                               QLatin1String("\"") + tintBusName() + QLatin1String("\""));
         m_probe.release()->deleteLater();
-        setRunning(answered);
+        setRunning(there);
     });
 }
 
@@ -314,10 +321,14 @@ void GnomeOverlay::send()
         batch->setWarmth = call(QStringLiteral("SetWarmth"),
                                 {batch->gain.red, batch->gain.green, batch->gain.blue});
     }
-    batch->getTint = call(QStringLiteral("GetTint"));
-    batch->getWarmth = batch->carriesWarmth ? call(QStringLiteral("GetWarmth")) : *batch->getTint;
+    // An extension from before warmth cannot be read back either.
+    if (batch->carriesWarmth) {
+        batch->getTint = call(QStringLiteral("GetTint"));
+        batch->getWarmth = call(QStringLiteral("GetWarmth"));
+    }
     // The replies come in the order the calls went: the last one's answer means all have.
-    batch->last = std::make_unique<QDBusPendingCallWatcher>(*batch->getWarmth);
+    batch->last = std::make_unique<QDBusPendingCallWatcher>(batch->carriesWarmth ? *batch->getWarmth
+                                                                                 : *batch->setTint);
     QObject::connect(batch->last.get(), &QDBusPendingCallWatcher::finished, batch->last.get(),
                      [this] { sent(); });
     m_inFlight = std::move(batch);
@@ -368,6 +379,8 @@ void GnomeOverlay::sent()
         send();
         return;
     }
+    if (!batch->carriesWarmth || !m_warmthCarried)
+        return; // nothing to read back
     const QDBusMessage tint = batch->getTint->reply();
     const QList<QVariant> shown = tint.arguments();
     bool took = tint.type() == QDBusMessage::ReplyMessage && shown.size() == 5 &&
@@ -377,7 +390,7 @@ void GnomeOverlay::sent()
         took = same(shown[1].toDouble(), c.red) && same(shown[2].toDouble(), c.green) &&
                same(shown[3].toDouble(), c.blue) && same(shown[4].toDouble(), c.alpha);
     }
-    if (took && m_warmthCarried) {
+    if (took) {
         const QList<QVariant> gain = batch->getWarmth->reply().arguments();
         took = gain.size() == 3 && same(gain[0].toDouble(), batch->gain.red) &&
                same(gain[1].toDouble(), batch->gain.green) &&

@@ -31,7 +31,10 @@ const QString kTintPath = QString::fromLatin1(build::kTintObjectPath);
 // (it obeys another program), one that forgets what it is sent, one from before warmth.
 class ExtensionDouble : public QDBusVirtualObject {
 public:
-    QString introspect(const QString&) const override { return {}; }
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral("<interface name=\"%1\"/>").arg(kTintName);
+    }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         const QString member = message.member();
@@ -64,6 +67,8 @@ public:
                 reply << (tint.isEmpty() ? 0.0 : tint[i].toDouble());
         } else if (member == QLatin1String("GetWarmth")) {
             reply.setArguments(gain);
+        } else if (member == QLatin1String("Introspect")) {
+            reply << QStringLiteral("<node>%1</node>").arg(introspect({}));
         }
         connection.send(reply);
         return true;
