@@ -231,14 +231,17 @@ void GnomeOverlay::locate()
 
 void GnomeOverlay::extensionReady(const QDBusMessage& signal)
 {
-    // Only GNOME Shell speaks for the extension; a signal from elsewhere only makes it look.
-    if (m_running && signal.service() == m_shell) {
-        m_retries = 0;
-        m_toldRefused = false;
-        send();
+    // Only GNOME Shell speaks for the extension: a Ready from any other program is not even
+    // looked into, so a flood of them costs no calls.
+    if (m_shell.isEmpty() || signal.service() != m_shell)
+        return;
+    if (!m_running) {
+        locate(); // enabled while another program holds the name: asks GNOME Shell
         return;
     }
-    locate();
+    m_retries = 0;
+    m_toldRefused = false;
+    send();
 }
 
 void GnomeOverlay::readNightLight()
