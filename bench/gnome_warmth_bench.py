@@ -6,9 +6,9 @@ Run with the system's Python (python3-gi). BUILD_DIR (default build/) must hold 
 extension the build makes. On a headless GNOME Shell (the e2e harness's) with the extension
 enabled, a white GTK window and a running Duskwell, each round times `duskwell --warmth 3400`
 and then `--warmth 6500`, from the fork until the extension reads back the new warmth (GetWarmth)
-and until a screenshot of the white window under the tint shows it. A screenshot costs tens of milliseconds, so
-the second column is coarse. gammastep has no way to change colours on GNOME on Wayland, so
-there is nothing of its to set beside these figures.
+and until a screenshot of the white window under the tint shows it. A screenshot costs tens of
+milliseconds, so the second column is coarse. gammastep has no way to change colours on GNOME on
+Wayland, so there is nothing of its to set beside these figures.
 """
 import argparse
 import os

@@ -378,7 +378,8 @@ def run(duskwell, extension, platform):
 
         def warm():
             seen = shell.pixel(*PROBE)
-            return seen and 255 - TOLERANCE > seen[0] > seen[1] + TOLERANCE > seen[2] + 2 * TOLERANCE
+            return seen and \
+                255 - TOLERANCE > seen[0] > seen[1] + TOLERANCE > seen[2] + 2 * TOLERANCE
         try:
             wait_for("the warm white window", warm, WAIT_SECONDS)
         except Failure as error:

@@ -14,6 +14,7 @@ sed -e "s|'resource:///org/gnome/shell/ui/main.js'|'../shellMain.js'|" \
     -e "s|'gi://Clutter'|'../clutter.js'|" -e "s|'gi://Cogl'|'../clutter.js'|" \
     "$extension/extension.js" >"$scratch/extension/extension.js"
 cp "$extension/metadata.json" "$scratch/extension/"
-cp "$here"/shellMain.js "$here"/shellExtension.js "$here"/clutter.js "$here"/module_test.js "$scratch/"
+cp "$here"/shellMain.js "$here"/shellExtension.js "$here"/clutter.js "$here"/module_test.js \
+    "$scratch/"
 cd "$scratch"
 exec dbus-run-session -- gjs -m module_test.js "$2" "$3"
