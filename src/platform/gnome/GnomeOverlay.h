@@ -49,7 +49,6 @@ public:
     void Flush() override;
     void coverDisplays() override {} // the extension follows GNOME's monitors itself
     std::optional<LayerProblem> problem() const override;
-    // Also called when warmthProblem() changes.
     void onProblemChanged(std::function<void()> changed) override
     {
         m_onProblemChanged = std::move(changed);
