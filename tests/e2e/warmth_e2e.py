@@ -3,7 +3,7 @@
 without a compositing manager.
 
 Usage: warmth_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER WMCLOSE, CASE one of: no-compositor,
-compositor, killed. Exits 0 on success; prints what it saw otherwise.
+compositor, killed, other-night-light. Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import signal
@@ -115,7 +115,48 @@ def killed(session, gamma, wmclose):
     gamma.wait_text("after the next run's close", before)
 
 
-CASES = {"no-compositor": no_compositor, "compositor": compositor, "killed": killed}
+def other_night_light(session, gamma, wmclose):
+    # gammastep, running on this display, keeps the ramps warm by itself and sets them again
+    # every few seconds: Duskwell's warmth stays off them instead of taking turns with it.
+    session.start_compositor()
+    night_light = session.start(["gammastep", "-m", "randr", "-l", "0:0", "-t", "4500:4500", "-P",
+                                 "-r"])
+    end = time.monotonic() + 15
+    while not 0.86 < _green_over_red(gamma) < 0.88:
+        if time.monotonic() > end or night_light.poll() is not None:
+            raise Failure("gammastep did not warm the ramps")
+        time.sleep(0.1)
+    theirs = gamma.text()
+    session.start_duskwell("--warmth", "3400")
+    # Once the running Duskwell answers, it has taken the warmth and decided where it goes.
+    wait_status(session)
+    if gamma.text() != theirs:
+        raise Failure("Duskwell changed the ramps gammastep keeps (log: %s)" % session.log())
+    session.run([wmclose, panel_window(session)])
+    session.wait_exit()
+    if gamma.text() != theirs:
+        raise Failure("Duskwell's exit changed gammastep's ramps")
+
+
+def _green_over_red(gamma):
+    ramps = gamma.ramps()[1]
+    return ramps[1][-1] / ramps[0][-1] if ramps[0][-1] else 1.0
+
+
+def wait_status(session):
+    end = time.monotonic() + 15
+    while True:
+        done = subprocess.run([session.duskwell, "--status"], env=session.env,
+                              capture_output=True, text=True, timeout=30)
+        if done.returncode == 0:
+            return done.stdout
+        if time.monotonic() > end:
+            raise Failure("no running Duskwell answered --status (log: %s)" % session.log())
+        time.sleep(0.1)
+
+
+CASES = {"no-compositor": no_compositor, "compositor": compositor, "killed": killed,
+         "other-night-light": other_night_light}
 
 
 def main():
