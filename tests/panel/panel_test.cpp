@@ -353,9 +353,11 @@ TEST(Panel, TheWarmthShowsWhileTheSwitchIsOnAndIsKeptWhileItIsOff)
 
     QSignalSpy changes(f.panel.get(), &Window1::prefsChanged);
     QSignalSpy chosen(f.panel.get(), &Window1::warmthChanged);
+    const int fills = f.doubles.overlay.fills;
     f.panel->setWarmth(2700);
     EXPECT_EQ(f.prefs.warmth, 2700);
     EXPECT_EQ(f.shownWarmth(), warmthGain(2700));
+    EXPECT_EQ(f.doubles.overlay.fills, fills) << "the tint is not drawn again";
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(chosen.count(), 1);
 
