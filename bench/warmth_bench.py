@@ -11,7 +11,8 @@ order that changes from round to round:
 
   duskwell --warmth 3400        from the fork until the CRTC's ramps read back warm (then back
                                 to 6500, not timed)
-  gammastep -m randr -O 3400    the same, for gammastep's one-shot mode (then reset, not timed)
+  gammastep -m randr -O 3400 -P the same, for gammastep's one-shot mode (-P: from the identity,
+                                as an Xvfb's unset ramps would leave it black); then reset
 
 The ramps are read with gammahelper between polls, so both rows carry the same polling cost. It
 prints the median and 90th percentile of each row and its ratio to gammastep's. The wlroots route
@@ -70,7 +71,7 @@ def route(name, compositor, duskwell, xhelper, gammahelper, rounds):
         rows = {
             "duskwell --warmth 3400": ([duskwell, "--warmth", "3400"],
                                        [duskwell, "--warmth", "6500"]),
-            "gammastep -m randr -O 3400": (["gammastep", "-m", "randr", "-O", "3400"],
+            "gammastep -m randr -O 3400 -P": (["gammastep", "-m", "randr", "-O", "3400", "-P"],
                                            ["gammastep", "-m", "randr", "-x"]),
         }
         times = {row: [] for row in rows}
@@ -82,7 +83,7 @@ def route(name, compositor, duskwell, xhelper, gammahelper, rounds):
                 step, back = rows[row]
                 times[row].append(step_ms(session, gammahelper, step, True))
                 step_ms(session, gammahelper, back, False)
-        reference = statistics.median(times["gammastep -m randr -O 3400"])
+        reference = statistics.median(times["gammastep -m randr -O 3400 -P"])
         for row in rows:
             median = statistics.median(times[row])
             print("| %s | `%s` | %.1f | %.1f | %.2f |"

@@ -146,9 +146,16 @@ void TintOutput::setWarmth(const WarmthGain& gain)
             const auto& [left, top, width, height] = m_gammaBounds;
             m_gammaUsable = m_gamma->start(left, top, width, height);
         }
-        m_anotherNightLight = m_gamma->anotherNightLight();
+        m_anotherNightLight.reset();
     }
     settle();
+}
+
+bool TintOutput::anotherNightLight() const
+{
+    if (!m_anotherNightLight)
+        m_anotherNightLight = m_gamma->anotherNightLight();
+    return *m_anotherNightLight;
 }
 
 std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
@@ -157,7 +164,7 @@ std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
     const auto layers = m_layer->warmthProblem();
     if (!layers || *layers != platform::WarmthProblem::NoRoute)
         return layers;
-    if (m_anotherNightLight || (!m_gammaUsable && m_gamma->anotherNightLight()))
+    if (anotherNightLight())
         return platform::WarmthProblem::OtherNightLight;
     if (m_gammaUsable)
         return std::nullopt;
@@ -169,7 +176,7 @@ void TintOutput::settle()
     const bool layerShows = m_layerMade && !m_layer->problem();
     const bool tintOnRamps = m_wanted && !layerShows;
     const bool warmthOnRamps =
-        m_warmth != WarmthGain{} && m_layer->warmthProblem() && !m_anotherNightLight;
+        m_warmth != WarmthGain{} && m_layer->warmthProblem() && !anotherNightLight();
     if ((tintOnRamps || warmthOnRamps) && m_gammaUsable) {
         // Where the layer draws the tint, the ramps carry warmth alone.
         const Rgba c = tintOnRamps ? m_colour.colour() : Rgba{};

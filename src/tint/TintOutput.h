@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace duskwell {
 
@@ -64,7 +65,10 @@ private:
     int m_width = 0, m_height = 0;
     std::array<int, 4> m_gammaBounds{}; // what gamma was started on: left, top, width, height
     WarmthGain m_warmth;                // neutral until asked
-    bool m_anotherNightLight = false;   // found when warmth was last turned on
+    // Whether another night light keeps the ramps: asked when first needed, and again each time
+    // warmth goes on, never at each step of a fade or each look at the menus.
+    bool anotherNightLight() const;
+    mutable std::optional<bool> m_anotherNightLight;
     struct Ramped {
         std::array<double, 4> tint; // red, green, blue, alpha
         WarmthGain warmth;

@@ -18,6 +18,7 @@ struct GammaLog {
     int covers = 0;       // calls of coverDisplays
     bool on = false;      // our ramps are on the displays
     bool another = false; // what anotherNightLight answers
+    int asked = 0;        // calls of anotherNightLight
 };
 
 class RecordingGamma : public platform::DisplayGamma {
@@ -50,7 +51,11 @@ public:
         return m_log.usable;
     }
 
-    bool anotherNightLight() const override { return m_log.another; }
+    bool anotherNightLight() const override
+    {
+        ++m_log.asked;
+        return m_log.another;
+    }
 
 private:
     GammaLog& m_log;

@@ -393,7 +393,8 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         {"the ramps carry it", P::NoRoute, true, false, std::nullopt, true},
         {"no ramps (weston, KWin)", P::NoRoute, false, false, P::NoRoute, false},
         {"gammastep keeps the ramps", P::NoRoute, true, true, P::OtherNightLight, false},
-        {"wlsunset holds the outputs", P::NoRoute, false, true, P::OtherNightLight, false},
+        {"wlsunset holds the outputs, or KDE's Night Color is on", P::NoRoute, false, true,
+         P::OtherNightLight, false},
         {"GNOME Night Light is on", P::OtherNightLight, false, false, P::OtherNightLight, false},
     };
     for (const Row& row : rows) {
@@ -415,7 +416,7 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
     }
 }
 
-TEST_F(TintOutputTest, RampsRefusedAtLaunchAreAskedAgainWhenWarmthGoesOn)
+TEST_F(TintOutputTest, RampsAndOtherNightLightsAreAskedAgainOnlyWhenWarmthGoesOn)
 {
     gamma.usable = false; // another program held them at launch
     make();
@@ -426,6 +427,17 @@ TEST_F(TintOutputTest, RampsRefusedAtLaunchAreAskedAgainWhenWarmthGoesOn)
     EXPECT_EQ(gamma.starts, 2);
     EXPECT_TRUE(gamma.on);
     EXPECT_EQ(gamma.warmth.back(), kWarm);
-    output->setWarmth(warmthGain(2700)); // a further step asks nothing more
+    // A further step, or looking at the problem, asks nothing more.
+    output->setWarmth(warmthGain(2700));
+    output->warmthProblem();
+    output->warmthProblem();
     EXPECT_EQ(gamma.starts, 2);
+    EXPECT_EQ(gamma.asked, 1);
+    // Off and on again: gammastep started meanwhile is found.
+    output->setWarmth({});
+    gamma.another = true;
+    output->setWarmth(kWarm);
+    EXPECT_EQ(gamma.asked, 2);
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(output->warmthProblem(), platform::WarmthProblem::OtherNightLight);
 }

@@ -17,6 +17,7 @@
 #include "platform/dummy/InertGamma.h"
 #include "platform/gnome/GnomeOverlay.h"
 #include "platform/gnome/extensionFolders.h"
+#include "platform/linux/KwinNightColor.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/accountHome.h"
 #include "platform/posix/runtimeFolder.h"
@@ -88,7 +89,8 @@ public:
         if (WaylandConnection* wayland = waylandSession()) {
             if (wayland->gammaControl())
                 return std::make_unique<WaylandGamma>(*wayland);
-            return std::make_unique<InertGamma>();
+            // KWin among them: no ramps, but it says whether its own night light is on.
+            return std::make_unique<KwinNightColor>();
         }
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<X11Gamma>(screens);
