@@ -127,17 +127,29 @@ void App::start(const Command& launch)
                      [this] { showState(); });
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, m_tray.get(),
                      [this] { showState(); });
-    QObject::connect(m_tray->menu(), &QMenu::aboutToShow, m_tray.get(), [this] { showState(); });
+    QObject::connect(m_tray->menu(), &QMenu::aboutToShow, m_tray.get(), [this] {
+        askWarmthProblem();
+        showState();
+    });
+    QObject::connect(m_window1.get(), &Window1::warmthChanged, m_tray.get(), [this] {
+        askWarmthProblem();
+        showState();
+    });
+    askWarmthProblem();
     showState();
     if (!launch.hidden)
         m_window1->show();
 }
 
+void App::askWarmthProblem()
+{
+    m_warmthProblem = m_module1.w ? m_module1.w->warmthProblem()
+                                  : std::optional(platform::WarmthProblem::NoRoute);
+}
+
 void App::showState()
 {
-    // The menu bar's Warmth menu exists before the panel: its steps wait for it.
-    const auto problem = m_module1.w ? m_module1.w->warmthProblem()
-                                     : std::optional(platform::WarmthProblem::NoRoute);
+    const auto problem = m_warmthProblem;
     const std::string problemLine = problem ? warmthProblemLine(*problem) : std::string();
     const bool noRoute = problem == platform::WarmthProblem::NoRoute;
     m_menuBar1->showWarmth(m_prefModule.warmth, QString::fromStdString(problemLine), noRoute);
@@ -258,7 +270,10 @@ void App::AddMenuHandlers()
     });
     // Whether warmth can show may change behind the program's back (another night light
     // starting, an extension turned off): asked again each time the menu opens.
-    QObject::connect(m_menuBar1->WarmthMenu, &QMenu::aboutToShow, [this] { showState(); });
+    QObject::connect(m_menuBar1->WarmthMenu, &QMenu::aboutToShow, [this] {
+        askWarmthProblem();
+        showState();
+    });
     for (const int kelvin : kWarmthSteps) {
         m_menuBar1->addApplicationHandler(QString::fromStdString("Warmth" + std::to_string(kelvin)),
                                           [this, kelvin] {

@@ -250,9 +250,13 @@ void Window1::showAndDraw()
     const int darkness = m_control.drawnDarkness ? m_control.drawnDarkness(m_prefModule.Darkness)
                                                  : m_prefModule.Darkness;
     draw(m_module1, darkness, TintColor->currentText().toStdString());
+    showWarmth(drawnWarmth());
+}
+
+int Window1::drawnWarmth() const
+{
     // A fade moves the warmth with the darkness.
-    showWarmth(m_control.drawnWarmth ? m_control.drawnWarmth(m_prefModule.warmth)
-                                     : m_prefModule.warmth);
+    return m_control.drawnWarmth ? m_control.drawnWarmth(m_prefModule.warmth) : m_prefModule.warmth;
 }
 
 void Window1::showWarmth(int kelvin)
@@ -267,8 +271,9 @@ void Window1::showWarmth(int kelvin)
 void Window1::setWarmth(int kelvin)
 {
     m_prefModule.warmth = std::clamp(kelvin, kWarmthMin, kWarmthNeutral);
+    // The tint is as it was: only the colours change.
     if (Checkbox1->isChecked())
-        showAndDraw();
+        showWarmth(drawnWarmth());
     if (m_prefModule.warmth != kWarmthNeutral)
         tellWarmthProblem();
     emit prefsChanged();

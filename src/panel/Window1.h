@@ -106,6 +106,7 @@ private:
 
     void showAndDraw();
     void applySwitch();
+    int drawnWarmth() const;
     void showWarmth(int kelvin);
     void tellWarmthProblem();
 

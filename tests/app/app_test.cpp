@@ -116,6 +116,7 @@ TEST(AppCommand, TheWarmthIsSetByOptionAndMenuShownWhileOnAndSavedAtOnce)
     test::TestPlatform doubles;
     App app(doubles.platform(), path);
     app.start();
+    doubles.overlay.warmthProblem = std::nullopt; // the layer takes warmth itself
     app.module1().w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
     const auto send = [&app](std::vector<std::string> arguments) {
         return app.answer({InstanceRequest::Kind::Command, std::move(arguments)});

@@ -45,8 +45,9 @@ struct PanelFixture {
     }
     // The same on the recording layer itself, without the choice between layer and gamma: what
     // the panel asks of any overlay, warmth included.
-    void openOnLayer()
+    void openOnLayer(std::optional<platform::WarmthProblem> warmthProblem = std::nullopt)
     {
+        doubles.overlay.warmthProblem = warmthProblem;
         module1.w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
         module1.w->Create(0, 0, 1440, 900);
         panel = std::make_unique<Window1>(
@@ -352,9 +353,11 @@ TEST(Panel, TheWarmthShowsWhileTheSwitchIsOnAndIsKeptWhileItIsOff)
 
     QSignalSpy changes(f.panel.get(), &Window1::prefsChanged);
     QSignalSpy chosen(f.panel.get(), &Window1::warmthChanged);
+    const int fills = f.doubles.overlay.fills;
     f.panel->setWarmth(2700);
     EXPECT_EQ(f.prefs.warmth, 2700);
     EXPECT_EQ(f.shownWarmth(), warmthGain(2700));
+    EXPECT_EQ(f.doubles.overlay.fills, fills) << "the tint is not drawn again";
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(chosen.count(), 1);
 
@@ -390,8 +393,7 @@ TEST(Panel, AWarmthThatCannotShowIsToldOnceInThePanelWithoutABox)
 {
     PanelFixture f;
     f.prefs = {"Gray", 85, "On", 70, 10, {}};
-    f.doubles.overlay.warmthProblem = platform::WarmthProblem::NoRoute;
-    f.openOnLayer();
+    f.openOnLayer(platform::WarmthProblem::NoRoute);
     f.panel->show();
     std::vector<QRect> controls;
     for (QWidget* control : f.panel->centralWidget()->findChildren<QWidget*>())

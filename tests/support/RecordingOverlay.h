@@ -19,8 +19,9 @@ struct OverlayLog {
     std::vector<std::string> calls;
     double red = -1, green = -1, blue = -1, alpha = -1; // last fill colour
     int fills = 0;
-    std::vector<WarmthGain> warmths;                      // every setWarmth, in order
-    std::optional<platform::WarmthProblem> warmthProblem; // what warmthProblem() answers
+    std::vector<WarmthGain> warmths; // every setWarmth, in order
+    // What warmthProblem() answers: by default as a layer that leaves warmth to display gamma.
+    std::optional<platform::WarmthProblem> warmthProblem = platform::WarmthProblem::NoRoute;
 };
 
 class RecordingOverlay : public platform::OverlayWindow {

@@ -75,6 +75,7 @@ TEST(Tray, TheWarmthMenuChoosesAsThePanelDoesWithOneRadioMark)
     test::TestPlatform doubles;
     App app(doubles.platform());
     app.start();
+    doubles.overlay.warmthProblem = std::nullopt; // the layer takes warmth itself
     app.module1().w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
     TrayIcon* tray = app.tray();
     emit tray->menu()->aboutToShow(); // the menu asks the new layer whether warmth can show
