@@ -57,6 +57,9 @@ struct PrefModule {
     // The screen's white in kelvin; kWarmthNeutral is no warmth, and what a file without the
     // line means. Only while Glasses is "On" does it reach the screen.
     int warmth = kWarmthNeutral;
+    // The warmth the schedule sets as each dark period begins; kWarmthNeutral: the schedule
+    // leaves the warmth as it is.
+    int nightWarmth = kWarmthNeutral;
 };
 
 } // namespace duskwell
