@@ -28,7 +28,7 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     FileStartatLogin = makeItem(FileMenu, "FileStartatLogin", "Start at &Login");
     FileStartatLogin->setCheckable(true);
 
-    // Beside the design's menus: the warmth of the screen's white, in named steps.
+    // The warmth of the screen's white, in named steps.
     WarmthMenu = addMenu(QStringLiteral("&Warmth"));
     WarmthMenu->setObjectName(QStringLiteral("WarmthMenu"));
     WarmthProblem = WarmthMenu->addAction(QString());

@@ -298,7 +298,7 @@ void Window1::tellWarmthProblem()
         m_note->setWordWrap(true);
         statusBar()->setSizeGripEnabled(false);
         statusBar()->addWidget(m_note, 1);
-        // As wide as the design within the status line's own margins, so the panel grows
+        // As wide as the drawn controls within the status line's own margins, so the panel grows
         // downwards only and no control moves.
         statusBar()->layout()->activate();
         m_note->setFixedWidth(centralWidget()->width() - 2 * m_note->x());

@@ -135,7 +135,7 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     layout->addWidget(makeText(QStringLiteral("Fade in and out over"), this));
     layout->addLayout(fade);
     auto* warmth = new QHBoxLayout;
-    auto* warmthLabel = new QLabel(QStringLiteral("&Warmth at night"), this);
+    auto* warmthLabel = new QLabel(QStringLiteral("Warmth at night"), this);
     warmthLabel->setBuddy(NightWarmth);
     warmth->addWidget(warmthLabel);
     warmth->addWidget(NightWarmth, 1);

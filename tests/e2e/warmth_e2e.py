@@ -128,7 +128,9 @@ def other_night_light(session, gamma, wmclose):
         time.sleep(0.1)
     theirs = gamma.text()
     session.start_duskwell("--warmth", "3400")
-    # Once the running Duskwell answers, it has taken the warmth and decided where it goes.
+    # Once its panel is up and it answers, it has taken the warmth and decided where it goes.
+    # (Asked only then: a status query racing the launch could find the launch half started.)
+    panel_window(session)
     wait_status(session)
     if gamma.text() != theirs:
         raise Failure("Duskwell changed the ramps gammastep keeps (log: %s)" % session.log())

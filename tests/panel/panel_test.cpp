@@ -422,7 +422,7 @@ TEST(Panel, AWarmthThatCannotShowIsToldOnceInThePanelWithoutABox)
     f.panel->setWarmth(1900);
     EXPECT_NE(f.panel->note(), noRoute) << "each problem is told once";
 
-    // The note grows the panel downwards; the design's controls stay where they were drawn.
+    // The note grows the panel downwards; the controls stay where they were drawn.
     std::vector<QRect> after;
     for (QWidget* control : f.panel->centralWidget()->findChildren<QWidget*>())
         after.push_back(control->geometry());
