@@ -245,17 +245,19 @@ void App::AddMenuHandlers()
 void App::showStartAtLogin()
 {
     m_menuBar1->FileStartatLogin->setVisible(m_platform.autostart.offered());
-    m_menuBar1->FileStartatLogin->setChecked(m_platform.autostart.enabled());
+    // Ticked only when the entry starts this very program: an entry left by another copy (a
+    // build, an older install) is replaced by a click, not removed.
+    m_menuBar1->FileStartatLogin->setChecked(
+        m_platform.autostart.enabled(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 bool App::FileStartatLogin_Action()
 {
     platform::Autostart& autostart = m_platform.autostart;
-    const bool wasOn = autostart.enabled();
     // The program running now, wherever it was started from, is the one the desktop will start.
-    const auto problem =
-        wasOn ? autostart.disable()
-              : autostart.enable(QCoreApplication::applicationFilePath().toStdString());
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const bool wasOn = autostart.enabled(program);
+    const auto problem = wasOn ? autostart.disable() : autostart.enable(program);
     if (problem)
         m_platform.dialogs.message(std::string(wasOn ? "Duskwell will still start at login: "
                                                      : "Duskwell cannot start at login: ") +
