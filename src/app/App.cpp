@@ -9,6 +9,7 @@
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Screens.h"
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
@@ -17,6 +18,7 @@
 #include "settings/prefs.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
+#include "tint/tint.h"
 #include "tray/TrayIcon.h"
 #include "ui/SingleWindow.h"
 #include "update/selfTest.h"
@@ -26,6 +28,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace duskwell {
 
@@ -70,6 +74,8 @@ void App::start(const Command& launch)
     control.onAtOpen = !launch.pauseMinutes && switchAfter(scheduled, launch.switchTo);
     control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
     control.userSwitched = [this] { m_schedule->userSwitched(); };
+    if (control.onAtOpen)
+        drawBeforePanel();
     m_window1 = std::make_unique<Window1>(
         m_module1, m_prefModule, m_platform, [this] { saveAtClose(); }, std::move(control));
     m_opened = prefsLines(m_module1, m_prefModule);
@@ -191,6 +197,19 @@ void App::Event_Open()
 void App::CreateWindow()
 {
     duskwell::CreateWindow(m_module1, m_platform);
+}
+
+// What a launch is waited for is the tint: it is laid before the panel's widgets are built, which
+// takes a good part of the start. It is the colour the panel's own first drawing paints again a
+// moment later: the slider's range holds the darkness, and a tint the menu does not list draws as
+// the menu's empty text does.
+void App::drawBeforePanel()
+{
+    const int darkness = std::clamp(m_prefModule.Darkness, kDarknessMin, kDarknessMax);
+    const std::optional<int> row = tintIndex(m_prefModule.MyTint);
+    const std::string_view menuText = row ? kTintNames[static_cast<std::size_t>(*row)] : "";
+    m_module1.w->Show();
+    draw(m_module1, m_schedule->drawnDarkness(darkness), menuText);
 }
 
 void App::saveChanges()

@@ -18,6 +18,7 @@ struct OverlayLog {
     std::vector<std::string> calls;
     double red = -1, green = -1, blue = -1, alpha = -1; // last fill colour
     int fills = 0;
+    std::vector<std::array<double, 4>> fillColours; // every fill's, in order
 };
 
 class RecordingOverlay : public platform::OverlayWindow {
@@ -56,6 +57,7 @@ public:
         m_log.green = m_fill[1];
         m_log.blue = m_fill[2];
         m_log.alpha = m_fill[3];
+        m_log.fillColours.push_back(m_fill);
     }
     void Flush() override { m_log.calls.push_back("Flush"); }
     void coverDisplays() override { m_log.calls.push_back("CoverDisplays"); }
