@@ -2,6 +2,7 @@
 #include "about/AboutBox.h"
 #include "help/Help.h"
 #include "panel/Window1.h"
+#include "platform/qt/QtDialogs.h"
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
 #include "support/PrintDoubles.h"
@@ -26,6 +27,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -197,28 +199,74 @@ private:
     QString m_style;
 };
 
+namespace {
+
+void expectLabelsReadableAndWhole(QWidget* window)
+{
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        // Taken from the window, so the label stands on the background it has there.
+        const Ink ink =
+            inkOf(window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage());
+        EXPECT_GE(ink.contrast, 4.5);
+        // A clipped text shows less ink than the same text drawn with room to spare. Labels
+        // that wrap their text are laid out by their window's layout, which gives them room.
+        if (!label->wordWrap()) {
+            const QSize whole = freeInk(*label);
+            EXPECT_GE(ink.box.width(), whole.width() - 1);
+            EXPECT_GE(ink.box.height(), whole.height() - 1);
+        }
+    }
+}
+
+void expectButtonsHoldTheirText(QWidget* window)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisible())
+            continue;
+        SCOPED_TRACE(window->windowTitle().toStdString() + ": " + button->text().toStdString());
+        QStyleOptionButton buttonOption;
+        buttonOption.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &buttonOption, button);
+        EXPECT_GE(contents.width(), button->fontMetrics().horizontalAdvance(button->text()));
+        EXPECT_GE(contents.height(), button->fontMetrics().height());
+    }
+}
+
+} // namespace
+
 TEST_P(LookTest, EveryLabelIsReadableAndWhole)
 {
     Windows windows;
-    for (QWidget* window : windows.all()) {
-        SCOPED_TRACE(window->windowTitle().toStdString());
-        for (QLabel* label : window->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || !label->isVisible())
-                continue;
-            SCOPED_TRACE(label->text().toStdString());
-            // Taken from the window, so the label stands on the background it has there.
-            const Ink ink =
-                inkOf(window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage());
-            EXPECT_GE(ink.contrast, 4.5);
-            // A clipped text shows less ink than the same text drawn with room to spare. Labels
-            // that wrap their text are laid out by their window's layout, which gives them room.
-            if (!label->wordWrap()) {
-                const QSize whole = freeInk(*label);
-                EXPECT_GE(ink.box.width(), whole.width() - 1);
-                EXPECT_GE(ink.box.height(), whole.height() - 1);
-            }
-        }
-    }
+    for (QWidget* window : windows.all())
+        expectLabelsReadableAndWhole(window);
+}
+
+// The update prompt is the system's message box, shown modally: it is read while it is open.
+TEST_P(LookTest, TheUpdatePromptIsReadableAndWhole)
+{
+    platform::QuestionDialog prompt;
+    prompt.title = "New version available!";
+    prompt.message = "Version 1.2.0 is now available. (You are using version 1.1.0.) This is a "
+                     "free upgrade. Would you like to automatically download this update (using "
+                     "your web browser)?";
+    prompt.explanation = "Faster start-up and a clearer switch.";
+    prompt.alternateCaption = "Go to Website";
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        expectLabelsReadableAndWhole(box);
+        expectButtonsHoldTheirText(box);
+        box->close();
+    });
+    platform::QtDialogs().ask(prompt);
+    EXPECT_TRUE(seen);
 }
 
 TEST_P(LookTest, MenusAndButtonsHoldTheirTextAndTheHelpTextFollowsThePalette)
@@ -232,19 +280,8 @@ TEST_P(LookTest, MenusAndButtonsHoldTheirTextAndTheHelpTextFollowsThePalette)
     EXPECT_GE(field.height(), menu->fontMetrics().height()) << "the tint menu's text is cut";
     EXPECT_GE(field.width(), menu->fontMetrics().horizontalAdvance(QStringLiteral("My Tint")));
 
-    for (QWidget* window : windows.all()) {
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (!button->isVisible())
-                continue;
-            SCOPED_TRACE(window->windowTitle().toStdString() + ": " + button->text().toStdString());
-            QStyleOptionButton buttonOption;
-            buttonOption.initFrom(button);
-            const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents,
-                                                                   &buttonOption, button);
-            EXPECT_GE(contents.width(), button->fontMetrics().horizontalAdvance(button->text()));
-            EXPECT_GE(contents.height(), button->fontMetrics().height());
-        }
-    }
+    for (QWidget* window : windows.all())
+        expectButtonsHoldTheirText(window);
     for (QPushButton* button : AboutBox::openInstance()->findChildren<QPushButton*>())
         EXPECT_EQ(button->font(), AboutBox::openInstance()->PushButton1->font())
             << "the About box's buttons' texts come in one size";
