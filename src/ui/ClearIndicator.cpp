@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -96,7 +97,8 @@ public:
             const auto* mouse = static_cast<QMouseEvent*>(event);
             // Released off the label, the press is abandoned, as on a button.
             if (mouse->button() == Qt::LeftButton &&
-                label->rect().contains(mouse->position().toPoint()) && m_button->isEnabled()) {
+                label->rect().contains(mouse->position().toPoint()) && m_button &&
+                m_button->isEnabled()) {
                 if (m_button->focusPolicy() & Qt::ClickFocus)
                     m_button->setFocus(Qt::MouseFocusReason);
                 m_button->click();
@@ -107,7 +109,8 @@ public:
     }
 
 private:
-    QAbstractButton* m_button;
+    // The label may outlive its button while the window is taken down.
+    QPointer<QAbstractButton> m_button;
 };
 
 } // namespace
