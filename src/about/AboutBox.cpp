@@ -18,12 +18,6 @@ namespace {
 // The credits' names are the program's own invention, not people.
 constexpr const char* kCredits = "Developed by\nMara Ellison\n\nSr. Beta Tester\nTobin Hale";
 
-QFont boldFont(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
 QFont arial(int pixels)
 {
     // Where Arial itself is missing, fontconfig substitutes a face with the same metrics.

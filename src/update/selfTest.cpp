@@ -12,16 +12,6 @@
 
 namespace duskwell {
 
-namespace {
-
-QFont boldFont(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
-
 selfTest* selfTest::showInstance(const platform::Platform& platform,
                                  const UpdateCheckSettings& settings)
 {
