@@ -2,6 +2,7 @@
 #include "platform/x11/XcbOverlay.h"
 
 #include "platform/Screens.h"
+#include "platform/x11/OwnConnection.h"
 #include "platform/x11/deviceParts.h"
 #include "platform/x11/xcbReply.h"
 
@@ -267,14 +268,17 @@ void XcbOverlay::setHints(xcb_window_t window) const
 
 void XcbOverlay::watchStacking()
 {
-    // On Qt's connection Qt listens on the root window too: add to its event mask, do not
-    // replace it, and keep from Qt the news it did not ask for.
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
-    const std::uint32_t before = attributes ? attributes->your_event_mask : 0;
-    m_hideRootNewsFromQt = !(before & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-    const std::uint32_t mask = before | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    // Not on Qt's connection: there the root's event mask is Qt's, and Qt learns of new
+    // displays from the root's own news; changing that mask under Qt once left a display plugged
+    // in untinted. The same server, so the window ids are the same.
+    m_rootNews = std::make_unique<OwnConnection>();
+    xcb_connection_t* news = m_rootNews->get();
+    if (!news)
+        return;
+    m_rootNews->setHandler([this](const xcb_generic_event_t& event) { handleRootNews(event); });
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(news, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(news);
 }
 
 void XcbOverlay::watchCompositor()
@@ -424,7 +428,7 @@ bool XcbOverlay::nativeEventFilter(const QByteArray& eventType, void* message, q
         return false;
     const auto& event = *static_cast<const xcb_generic_event_t*>(message);
     handleEvent(event);
-    return m_hideRootNewsFromQt && isRootChildNews(event);
+    return false;
 }
 
 bool XcbOverlay::isRootChildNews(const xcb_generic_event_t& event) const
@@ -454,10 +458,14 @@ void XcbOverlay::handleEvent(const xcb_generic_event_t& event)
             compositorReplaced();
         else
             compositorChanged(runs);
-        return;
     }
+}
+
+void XcbOverlay::handleRootNews(const xcb_generic_event_t& event)
+{
     if (!m_mapped || !isRootChildNews(event))
         return;
+    const int type = event.response_type & 0x7f;
 
     // Only when another window may now lie above one of ours: a newly mapped window goes on
     // top, a restacked one names its new lower neighbour.

@@ -19,6 +19,7 @@
 
 namespace duskwell::platform {
 
+class OwnConnection;
 class Screens;
 
 // One override-redirect ARGB window per display the overlay covers. Each window's background
@@ -55,6 +56,7 @@ private:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void handleEvent(const xcb_generic_event_t& event);
+    void handleRootNews(const xcb_generic_event_t& event);
     bool isRootChildNews(const xcb_generic_event_t& event) const;
     bool setUp();
     std::vector<Rect> wantedParts(const Rect* requested) const;
@@ -88,9 +90,10 @@ private:
     xcb_atom_t m_compositorSelection = XCB_NONE;
     int m_xfixesEvent = -1; // first event code of XFixes; -1 when the server lacks it
     std::vector<Part> m_parts;
-    // The root's child windows' news that the layer asks for on Qt's connection, where Qt did not
-    // ask for it: Qt would take each move of any window for a change of the displays.
-    bool m_hideRootNewsFromQt = false;
+    // The root's child windows' news (what may have gone over the layer), on a connection of
+    // the layer's own: asked for on Qt's, it would change Qt's own event mask on the root, and
+    // Qt would take each move of any window for a change of the displays.
+    std::unique_ptr<OwnConnection> m_rootNews;
     RaiseLimiter m_raiseLimiter;
     QElapsedTimer m_clock;
     bool m_wanted = false;                         // the panel asked for the overlay to be shown
