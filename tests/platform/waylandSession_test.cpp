@@ -66,12 +66,14 @@ TEST(WaylandSession, AnySignMakesAWaylandSessionAndItsCompositorIsFoundOrMissed)
         SCOPED_TRACE(row.name);
         const WaylandVerdict verdict = judgeWaylandSession(row.signs);
         EXPECT_EQ(verdict.kind, row.kind);
-        if (row.kind == Kind::Found || row.kind == Kind::Reachable)
+        if (row.kind == Kind::Found || row.kind == Kind::Reachable) {
             EXPECT_EQ(verdict.socket, row.socket);
-        if (row.kind == Kind::Unreachable)
+        }
+        if (row.kind == Kind::Unreachable) {
             EXPECT_NE(verdict.problem.find("Wayland session"), std::string::npos);
-        else
+        } else {
             EXPECT_TRUE(verdict.problem.empty());
+        }
     }
 }
 
