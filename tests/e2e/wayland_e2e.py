@@ -200,7 +200,11 @@ class Desktop:
         self.write(os.path.join("config", "kwinrulesrc"), KWIN_RULES)
         # Killed, dbus-run-session leaves kwin and its bus running, and kwin spins a core once
         # its X display is gone: the session ends them all as one process group.
-        kwin = self.start(["dbus-run-session", kwin, "--x11-display", env["DISPLAY"], "--xwayland",
+        # Its session bus's address is kept, for the scripts a test hands KWin.
+        self.bus = os.path.join(self.home, "bus-address")
+        keep = 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$0"; exec "$@"'
+        kwin = self.start(["dbus-run-session", "--", "sh", "-c", keep, self.bus, kwin,
+                           "--x11-display", env["DISPLAY"], "--xwayland",
                            "--socket", "wayland-kwin", "--width", str(self.output[0]), "--height",
                            str(self.output[1]), "--no-lockscreen", "--no-global-shortcuts",
                            "--no-kactivities"],
@@ -230,6 +234,21 @@ class Desktop:
             yield
         finally:
             os.rename(module + ".away", module)
+
+    def kwin_script(self, text):
+        """Runs a script inside KWin, through its scripting service on KWin's session bus; what
+        it prints goes to the compositor's log."""
+        path = self.write("script.js", text)
+        with open(self.bus) as f:
+            env = dict(self.client, DBUS_SESSION_BUS_ADDRESS=f.read().strip())
+        for method, args in (("loadScript", [path, "duskwell-test"]), ("start", []),
+                             ("unloadScript", ["duskwell-test"])):
+            done = subprocess.run(as_user(["gdbus", "call", "--session", "--dest", "org.kde.KWin",
+                                           "--object-path", "/Scripting", "--method",
+                                           "org.kde.kwin.Scripting." + method, *args]),
+                                  env=env, capture_output=True, text=True, timeout=20)
+            if done.returncode != 0:
+                raise Failure("KWin's %s: %s" % (method, done.stderr.strip()))
 
     def xwayland(self):
         """The compositor's XWayland display: the X socket that is not the Xvfb's."""
@@ -400,6 +419,46 @@ def check_new_output(session, desktop):
     wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
 
 
+# KWin's scripts see the layer as a window of Duskwell's on its overlay layer (10).
+KWIN_CLOSE_LAYER = """
+var windows = workspace.clientList();
+for (var i = 0; i < windows.length; i++) {
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer == 10)
+        windows[i].closeWindow();
+}
+"""
+KWIN_COUNT_WINDOWS = """
+var windows = workspace.clientList(), count = 0;
+for (var i = 0; i < windows.length; i++) {
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer != 10)
+        count++;
+}
+print("duskwell windows: " + count);
+"""
+
+
+def check_close_limit(session, desktop):
+    """KWin: a compositor that closes the layer again and again gets its way. Duskwell lays it
+    again three times, then no more, and tells the user in a note beside the panel."""
+    point = (OUTPUT[0] - 50, 50)
+    for close in range(4):
+        wait_colour(session, point, tinted(WHITE), "the tint before close %d" % (close + 1))
+        desktop.kwin_script(KWIN_CLOSE_LAYER)
+        wait_colour(session, point, WHITE, "the desktop after close %d" % (close + 1))
+    time.sleep(2)  # a layer laid again comes back within a quarter of a second
+    seen = session.pixels([point])[0]
+    if not close_to(seen, WHITE):
+        raise Failure("the layer came back after the fourth close: %s" % (seen,))
+
+    def windows():
+        desktop.kwin_script(KWIN_COUNT_WINDOWS)
+        time.sleep(0.5)
+        with open(session.path("compositor.log")) as f:
+            counts = re.findall(r"duskwell windows: (\d+)", f.read())
+        return counts and int(counts[-1]) >= 2
+    wait_for("the note beside the panel that the tint is gone", windows, WAIT_SECONDS)
+
+
 def check_no_layer(session, desktop, app):
     """weston: nothing over the desktop, and the native window keeps its clicks."""
     wait_for("duskwell to settle", lambda: os.path.getsize(
@@ -476,6 +535,8 @@ def run(compositor, duskwell, xhelper):
             check_layer_shell(session, desktop, app)
         if compositor == "sway":
             check_new_output(session, desktop)
+        if compositor == "kwin":
+            check_close_limit(session, desktop)
     except Failure as error:
         if os.environ.get("DUSKWELL_E2E_SHOT"):  # a picture of the failure, for whoever debugs
             session.run(["import", "-window", "root", os.environ["DUSKWELL_E2E_SHOT"]])
