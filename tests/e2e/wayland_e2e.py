@@ -8,13 +8,19 @@ mouse and the Xvfb's screen shows the compositor's output. Duskwell starts with 
 all and no platform chosen, as a Wayland session starts it. Beside it runs a native GTK window
 that reports the clicks it gets.
 
-- sway and KWin (layer-shell): the tint over the white desktop and over the native window; a
-  click under the tint reaches the native window; the panel's switch, clicked with the mouse,
+- First, on all three, Duskwell started as a launcher may start it, with WAYLAND_DISPLAY unset
+  and then stale but DISPLAY naming the compositor's XWayland: it finds the compositor and lays
+  its layer there (or none), so a click over the tint still reaches the native window.
+- sway and KWin (layer-shell): the tint over the white desktop and over the native window, out
+  to the output's last column and row; a click under the tint reaches the native window; the
+  panel's switch, clicked with the mouse,
   turns the tint off and on again; later launches' options reach the running Duskwell, and a
-  plain one lays no second tint; on sway, an output added later is tinted too, and so is one
-  switched off and on again.
+  plain one lays no second tint, answered by the small command alone; on sway, an output added
+  later is tinted too; on KWin, a layer the compositor closes four times running is laid again
+  three times, then no more, and a note says so.
 - weston (neither layer-shell nor gamma-control): no layer at all, so the native window still
-  gets its clicks; the panel opens all the same.
+  gets its clicks; the panel opens all the same, and its switch takes a click while the note
+  saying there is no tint shows.
 
 A desktop never runs its compositor as root (sway refuses to), so when the test runs as root
 (the CI does) the compositor and its clients run as `nobody`, with copies of the programs in a
@@ -411,7 +417,9 @@ def check_new_output(session, desktop):
     session.run(["xdotool", "windowmove", window.pop(), str(OUTPUT[0]), "0"])
     wait_colour(session, (OUTPUT[0] + 50, 50), tinted(WHITE), "the tint on the added output")
     # A monitor switched off and on again: the compositor closes the layer there, and the
-    # layer comes back with the monitor.
+    # layer comes back with the monitor. (sway 1.7 nested refuses to switch an output off,
+    # "Failed to commit output", so here the tint only has to outlast the attempt; KWin's test
+    # closes the layer for real.)
     for state in ("disable", "enable"):
         done = desktop.msg("output", "X11-1", state)
         if done.returncode != 0:
