@@ -17,7 +17,7 @@ WaylandVerdict judgeWaylandSession(const WaylandSigns& signs)
     // A compositor in an X11 session (a nested one, in a window) leaves the X server to speak
     // for the session.
     else if (!signs.listeningSockets.empty() && !signs.xServerAnswers)
-        why = "a compositor listens in " + *signs.runtimeFolder;
+        why = "a compositor listens in " + signs.runtimeFolder.value_or("the runtime folder");
     else
         return {};
 

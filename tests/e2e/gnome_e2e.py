@@ -3,8 +3,9 @@
 
 Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: wayland (the
 panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
-set), or wayland-unset: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset, as a launcher
-that drops it starts Duskwell (it finds the shell's socket in the runtime folder). The extension's files are installed in the home folder before the shell starts, but not
+set), or wayland-unset and wayland-stale: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset
+or naming no socket, as a launcher may start Duskwell (it finds the shell's socket in the runtime
+folder). The extension's files are installed in the home folder before the shell starts, but not
 enabled; then, as a user would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
   says so in one message and lays nothing over the screen;
@@ -213,7 +214,7 @@ class Shell:
                     process.wait()
 
 
-def run(duskwell, extension, platform, unset):
+def run(duskwell, extension, platform, lost):
     folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
     shell = None
     try:
@@ -239,10 +240,13 @@ def run(duskwell, extension, platform, unset):
         shell.click(700, 300)
         app_log = open(os.path.join(folder, "duskwell.log"), "w")
         env = dict(shell.env, QT_QPA_PLATFORM=platform)
-        if unset:
-            # As a launcher that drops it starts Duskwell: the session's type and XWayland's
-            # DISPLAY remain, and Duskwell finds the shell's socket in the runtime folder.
+        if lost:
+            # As a launcher that drops it, or passes on a stale one, starts Duskwell: the
+            # session's type and XWayland's DISPLAY remain, and Duskwell finds the shell's socket
+            # in the runtime folder.
             del env["WAYLAND_DISPLAY"], env["QT_QPA_PLATFORM"]
+            if lost == "stale":
+                env["WAYLAND_DISPLAY"] = "wayland-stale"
         app = shell.start([duskwell], env=env, stdout=app_log, stderr=subprocess.STDOUT)
 
         def panel():
@@ -339,7 +343,7 @@ def run(duskwell, extension, platform, unset):
 
 def main():
     platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
-    if platform not in DECORATION_SIDE or variant not in ("", "unset"):
+    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale"):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])
@@ -352,7 +356,7 @@ def main():
                                extension, sys.argv[3]],
                               env=dict(os.environ, **{INNER: "1"})).returncode
     try:
-        run(duskwell, extension, platform, variant == "unset")
+        run(duskwell, extension, platform, variant)
     except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
         print("FAIL gnome %s: %s" % (sys.argv[3], error))
         return 1
