@@ -173,19 +173,14 @@ std::optional<std::string> settleWaylandSession()
         xcb_disconnect(connection);
     }
     const WaylandVerdict verdict = judgeWaylandSession(signs);
-    switch (verdict.kind) {
-    case WaylandVerdict::Kind::NotWayland:
+    if (verdict.kind == WaylandVerdict::Kind::NotWayland)
         return std::nullopt;
-    case WaylandVerdict::Kind::Found:
-        ::setenv("WAYLAND_DISPLAY", verdict.socket.c_str(), 1);
-        break;
-    case WaylandVerdict::Kind::Reachable:
-        break;
-    case WaylandVerdict::Kind::Unreachable:
-        g_waylandSession = true;
-        return verdict.problem;
-    }
     g_waylandSession = true;
+    if (verdict.kind == WaylandVerdict::Kind::Unreachable)
+        return verdict.problem;
+    // Qt's platform choice, the layer's connection and the instance's name all read it later.
+    if (verdict.kind == WaylandVerdict::Kind::Found)
+        ::setenv("WAYLAND_DISPLAY", verdict.socket.c_str(), 1);
     return std::nullopt;
 }
 

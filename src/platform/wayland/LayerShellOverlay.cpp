@@ -69,6 +69,7 @@ const wl_callback_listener kFrameListener = {onFrameDone};
 // 1.016 of a pixel), so the last columns and rows sample a little past the pixel shown; here they
 // land on its neighbours, which have its colour, where past a lone pixel they would find
 // nothing and stay untinted. Bilinear filtering at the first ones blends in the same colour too.
+// (A single-pixel buffer, where offered, has no neighbours to give, and is not used.)
 constexpr int kSide = 3;
 constexpr int kShown = 1; // the middle pixel's column and row
 
