@@ -16,7 +16,7 @@ that reports the clicks it gets.
   panel's switch, clicked with the mouse,
   turns the tint off and on again; later launches' options reach the running Duskwell, and a
   plain one lays no second tint, answered by the small command alone; on sway, an output added
-  later is tinted too; on KWin, a layer the compositor closes four times running is laid again
+  later is tinted too, and one set to scale 2 to its edges; on KWin, a layer the compositor closes four times running is laid again
   three times, then no more, and a note says so.
 - weston (neither layer-shell nor gamma-control): no layer at all, so the native window still
   gets its clicks; the panel opens all the same, and its switch takes a click while the note
@@ -467,6 +467,19 @@ def check_close_limit(session, desktop):
     wait_for("the note beside the panel that the tint is gone", windows, WAIT_SECONDS)
 
 
+def check_scale_two(session, desktop):
+    """sway: an output at scale 2 is tinted to its edges as well."""
+    done = desktop.msg("output", "X11-1", "scale", "2")
+    if done.returncode != 0:
+        raise Failure("swaymsg output X11-1 scale 2: %s" % done.stderr)
+    # The panel, twice as large now, covers the bottom right corner.
+    edges = EDGES[:-1]
+    try:
+        session.wait_pixels(edges, [tinted(WHITE)] * len(edges), WAIT_SECONDS)
+    except Failure as error:
+        raise Failure("the tint at the edges of an output at scale 2: %s" % error)
+
+
 def check_no_layer(session, desktop, app):
     """weston: nothing over the desktop, and the native window keeps its clicks."""
     wait_for("duskwell to settle", lambda: os.path.getsize(
@@ -543,6 +556,7 @@ def run(compositor, duskwell, xhelper):
             check_layer_shell(session, desktop, app)
         if compositor == "sway":
             check_new_output(session, desktop)
+            check_scale_two(session, desktop)
         if compositor == "kwin":
             check_close_limit(session, desktop)
     except Failure as error:
