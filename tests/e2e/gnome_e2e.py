@@ -8,7 +8,7 @@ or naming no socket, as a launcher may start Duskwell (it finds the shell's sock
 folder). The extension's files are installed in the home folder before the shell starts, but not
 enabled; then, as a user would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
-  says so in one message and lays nothing over the screen;
+  says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
   top bar and over the second monitor too) without restarting Duskwell;
 - a click under the tint reaches the native GTK window (GDK_BACKEND=wayland) beneath;

@@ -16,8 +16,8 @@ that reports the clicks it gets.
   panel's switch, clicked with the mouse,
   turns the tint off and on again; later launches' options reach the running Duskwell, and a
   plain one lays no second tint, answered by the small command alone; on sway, an output added
-  later is tinted too, and one set to scale 2 to its edges; on KWin, a layer the compositor closes four times running is laid again
-  three times, then no more, and a note says so.
+  later is tinted too, and one set to scale 2 to its edges; on KWin, a layer the compositor
+  closes four times running is laid again three times, then no more, and a note says so.
 - weston (neither layer-shell nor gamma-control): no layer at all, so the native window still
   gets its clicks; the panel opens all the same, and its switch takes a click while the note
   saying there is no tint shows.
