@@ -22,7 +22,8 @@ const char kDescription[] =
 const char kEpilogue[] =
     "\nOptions given together apply in this order, whatever order they come in:\n"
     "--color, --tint, --darkness, --darker and --brighter (each may repeat),\n"
-    "--on, --off, --toggle or --pause, then --status.\n"
+    "--warmth, --warmer and --cooler (each may repeat), --on, --off, --toggle or\n"
+    "--pause, then --status. The warmth shows only while the tint is on.\n"
     "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
     "2 bad usage, nothing sent and nothing changed.\n";
 
@@ -35,6 +36,9 @@ enum class Id {
     Darkness,
     Darker,
     Brighter,
+    Warmth,
+    Warmer,
+    Cooler,
     Tint,
     Color,
     Pause,
@@ -49,6 +53,15 @@ struct Option {
     std::string_view valueName; // empty: the option takes no value
     std::string description;
 };
+
+// The steps --warmer and --cooler move between: "6500, 5500, ... 1900 K".
+std::string warmthStepsText()
+{
+    std::string text;
+    for (const int kelvin : kWarmthSteps)
+        text += (text.empty() ? "" : ", ") + std::to_string(kelvin);
+    return text + " K";
+}
 
 // In the order the help lists them.
 const std::vector<Option>& optionTable()
@@ -77,6 +90,19 @@ const std::vector<Option>& optionTable()
          {},
          "Darkness " + std::to_string(kDarknessPageStep) + " down, at least " +
              std::to_string(kDarknessMin) + "."},
+        {Id::Warmth,
+         {},
+         "warmth",
+         "KELVIN",
+         "Set the warmth of the screen's white, from " + std::to_string(kWarmthNeutral) +
+             " (neutral, no warmth) down to " + std::to_string(kWarmthMin) +
+             " (candle light); it multiplies the colours beside the tint."},
+        {Id::Warmer, {}, "warmer", {}, "Warmth one step warmer: " + warmthStepsText() + "."},
+        {Id::Cooler,
+         {},
+         "cooler",
+         {},
+         "Warmth one step cooler, at most " + std::to_string(kWarmthNeutral) + "."},
         {Id::Tint,
          {},
          "tint",
@@ -105,7 +131,8 @@ const std::vector<Option>& optionTable()
          "status",
          {},
          "Print the switch, tint and darkness of the running Duskwell, e.g. \"On Gray 85\" or "
-         "\"Paused Gray 85 until 22:15\"; never starts one."},
+         "\"Paused Gray 85 until 22:15\", and the warmth as a fourth word when it is not "
+         "neutral (\"On Gray 85 3400K\"); never starts one."},
     };
     return table;
 }
@@ -290,6 +317,8 @@ std::string ruleFor(Id id)
         return colorRule();
     case Id::Pause:
         return pauseRule();
+    case Id::Warmth:
+        return warmthRule();
     default:
         return {};
     }
@@ -311,7 +340,7 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
             problem += '.';
         }
         // The message names the option; what it takes is ours to say.
-        for (const Id id : {Id::Darkness, Id::Tint, Id::Color, Id::Pause}) {
+        for (const Id id : {Id::Darkness, Id::Tint, Id::Color, Id::Pause, Id::Warmth}) {
             for (const Option& option : optionTable()) {
                 if (option.id == id &&
                     problem.find("'--" + std::string(option.longName) + '\'') != std::string::npos)
@@ -326,9 +355,10 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
 
     Command command;
     // Every occurrence is checked, so a bad value is never hidden by a later good one; the last
-    // one counts, as with GNU tools. The darkness is checked first, then the tint, the pause and
-    // the colour, whatever order they came in, so the same mistakes always draw the same message.
-    for (const Id id : {Id::Darkness, Id::Tint, Id::Pause, Id::Color}) {
+    // one counts, as with GNU tools. The darkness is checked first, then the tint, the pause, the
+    // colour and the warmth, whatever order they came in, so the same mistakes always draw the
+    // same message.
+    for (const Id id : {Id::Darkness, Id::Tint, Id::Pause, Id::Color, Id::Warmth}) {
         for (const auto& [valueOf, value] : found.values) {
             if (valueOf != id)
                 continue;
@@ -347,6 +377,11 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
                 if (!read.value)
                     return badUsage(read.problem);
                 command.pauseMinutes = read.value;
+            } else if (id == Id::Warmth) {
+                const Checked<int> read = readWarmth(value);
+                if (!read.value)
+                    return badUsage(read.problem);
+                command.warmth = read.value;
             } else {
                 const Checked<Color> read = readColor(value);
                 if (!read.value)
@@ -363,6 +398,10 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
                             int(std::count(found.found.begin(), found.found.end(), Id::Brighter));
     command.darknessSteps =
         std::clamp(command.darknessSteps, -Command::kMaxSteps, Command::kMaxSteps);
+    command.warmthSteps = int(std::count(found.found.begin(), found.found.end(), Id::Warmer)) -
+                          int(std::count(found.found.begin(), found.found.end(), Id::Cooler));
+    command.warmthSteps =
+        std::clamp(command.warmthSteps, -Command::kMaxWarmthSteps, Command::kMaxWarmthSteps);
     int switches = 0;
     for (const auto& [id, change] :
          {std::pair{Id::On, SwitchChange::On}, std::pair{Id::Off, SwitchChange::Off},

@@ -9,6 +9,7 @@
 #include "settings/panelPosition.h"
 #include "tint/overlay.h"
 #include "tint/tint.h"
+#include "tint/warmthText.h"
 #include "ui/DesignLayout.h"
 
 #include <QAccessibleWidget>
@@ -20,7 +21,10 @@
 #include <QLayout>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace duskwell {
 
@@ -235,6 +239,7 @@ void Window1::applySwitch()
     } else {
         m_prefModule.Glasses = "Off";
         m_module1.w->Hide(); // not cleared: switching on again repaints it
+        showWarmth(kWarmthNeutral);
     }
 }
 
@@ -245,6 +250,65 @@ void Window1::showAndDraw()
     const int darkness = m_control.drawnDarkness ? m_control.drawnDarkness(m_prefModule.Darkness)
                                                  : m_prefModule.Darkness;
     draw(m_module1, darkness, TintColor->currentText().toStdString());
+    showWarmth(drawnWarmth());
+}
+
+int Window1::drawnWarmth() const
+{
+    // A fade moves the warmth with the darkness.
+    return m_control.drawnWarmth ? m_control.drawnWarmth(m_prefModule.warmth) : m_prefModule.warmth;
+}
+
+void Window1::showWarmth(int kelvin)
+{
+    // Every slider step redraws the tint; the colours change only when the warmth does.
+    if (kelvin == m_warmthShown)
+        return;
+    m_warmthShown = kelvin;
+    applyWarmth(m_module1, kelvin);
+}
+
+void Window1::setWarmth(int kelvin)
+{
+    m_prefModule.warmth = std::clamp(kelvin, kWarmthMin, kWarmthNeutral);
+    // The tint is as it was: only the colours change.
+    if (Checkbox1->isChecked())
+        showWarmth(drawnWarmth());
+    if (m_prefModule.warmth != kWarmthNeutral)
+        tellWarmthProblem();
+    emit prefsChanged();
+    emit warmthChanged();
+}
+
+void Window1::tellWarmthProblem()
+{
+    const auto problem = m_module1.w->warmthProblem();
+    if (!problem)
+        return;
+    const int bit = 1 << static_cast<int>(*problem);
+    if (m_warmthProblemsTold & bit)
+        return;
+    m_warmthProblemsTold |= bit;
+    // In the panel's own status line, not a box: a choice from the tray or the command line is
+    // not interrupted, and the words stay until the next note.
+    if (!m_note) {
+        m_note = new QLabel(this);
+        m_note->setObjectName(QStringLiteral("WarmthNote"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        statusBar()->setSizeGripEnabled(false);
+        statusBar()->addWidget(m_note, 1);
+        // As wide as the drawn controls within the status line's own margins, so the panel grows
+        // downwards only and no control moves.
+        statusBar()->layout()->activate();
+        m_note->setFixedWidth(centralWidget()->width() - 2 * m_note->x());
+    }
+    m_note->setText(QString::fromStdString(warmthProblemNote(*problem)));
+}
+
+QString Window1::note() const
+{
+    return m_note ? m_note->text() : QString();
 }
 
 void Window1::Sample_Open()

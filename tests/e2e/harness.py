@@ -60,10 +60,20 @@ class Session:
     def __init__(self, duskwell, xhelper, size="1280x800", compositor=True, monitors=None,
                  desktop=BACKGROUND, xvfb_args=(), managed_desktop=False, wm=None, theme=None,
                  font_pt=None):
-        self.duskwell = duskwell
-        self.xhelper = xhelper
         self.processes = []
         self.dir = tempfile.mkdtemp(prefix="duskwell-e2e.")
+        # A session that fails to come up ends what it started: no caller gets it to close.
+        try:
+            self._start(duskwell, xhelper, size, compositor, monitors, desktop, xvfb_args,
+                        managed_desktop, wm, theme, font_pt)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, duskwell, xhelper, size, compositor, monitors, desktop, xvfb_args,
+               managed_desktop, wm, theme, font_pt):
+        self.duskwell = duskwell
+        self.xhelper = xhelper
         self.app = None
         read_end, write_end = os.pipe()
         self.compositor = None
