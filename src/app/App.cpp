@@ -18,6 +18,7 @@
 #include "settings/prefs.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
+#include "tint/tint.h"
 #include "tint/warmthText.h"
 #include "tray/TrayIcon.h"
 #include "ui/SingleWindow.h"
@@ -28,6 +29,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace duskwell {
 
@@ -73,6 +76,8 @@ void App::start(const Command& launch)
     control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
     control.drawnWarmth = [this](int kelvin) { return m_schedule->drawnWarmth(kelvin); };
     control.userSwitched = [this] { m_schedule->userSwitched(); };
+    if (control.onAtOpen)
+        drawBeforePanel();
     m_window1 = std::make_unique<Window1>(
         m_module1, m_prefModule, m_platform, [this] { saveAtClose(); }, std::move(control));
     m_opened = prefsLines(m_module1, m_prefModule);
@@ -222,6 +227,23 @@ void App::CreateWindow()
     duskwell::CreateWindow(m_module1, m_platform);
 }
 
+// What a launch is waited for is the tint: it is laid before the panel's widgets are built, which
+// takes a good part of the start. It is the colour the panel's own first drawing paints again a
+// moment later: the slider's range holds the darkness, a tint the menu does not list draws as the
+// menu's empty text does, and the warmth is the panel's.
+void App::drawBeforePanel()
+{
+    const int darkness = std::clamp(m_prefModule.Darkness, kDarknessMin, kDarknessMax);
+    const std::optional<int> row = tintIndex(m_prefModule.MyTint);
+    const std::string_view menuText = row ? kTintNames[static_cast<std::size_t>(*row)] : "";
+    m_module1.w->Show();
+    draw(m_module1, m_schedule->drawnDarkness(darkness), menuText);
+    // The warmth too, as the panel puts it after its drawing: the screens start neutral.
+    const int warmth = m_schedule->drawnWarmth(m_prefModule.warmth);
+    if (warmth != kWarmthNeutral)
+        applyWarmth(m_module1, warmth);
+}
+
 void App::saveChanges()
 {
     const PrefsText text = prefsLines(m_module1, m_prefModule);
@@ -289,17 +311,19 @@ void App::AddMenuHandlers()
 void App::showStartAtLogin()
 {
     m_menuBar1->FileStartatLogin->setVisible(m_platform.autostart.offered());
-    m_menuBar1->FileStartatLogin->setChecked(m_platform.autostart.enabled());
+    // Ticked only when the entry starts this very program: an entry left by another copy (a
+    // build, an older install) is replaced by a click, not removed.
+    m_menuBar1->FileStartatLogin->setChecked(
+        m_platform.autostart.enabled(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 bool App::FileStartatLogin_Action()
 {
     platform::Autostart& autostart = m_platform.autostart;
-    const bool wasOn = autostart.enabled();
     // The program running now, wherever it was started from, is the one the desktop will start.
-    const auto problem =
-        wasOn ? autostart.disable()
-              : autostart.enable(QCoreApplication::applicationFilePath().toStdString());
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const bool wasOn = autostart.enabled(program);
+    const auto problem = wasOn ? autostart.disable() : autostart.enable(program);
     if (problem)
         m_platform.dialogs.message(std::string(wasOn ? "Duskwell will still start at login: "
                                                      : "Duskwell cannot start at login: ") +

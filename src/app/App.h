@@ -61,6 +61,7 @@ public:
 private:
     void Event_Open();
     void CreateWindow();
+    void drawBeforePanel();
 
     // The application's menu commands, bound before the start-up handler runs; each opens
     // its window's one instance or brings it to the front.

@@ -152,8 +152,38 @@ struct Scan {
     std::vector<std::pair<Id, std::string>> values; // every value, in the order given
     std::vector<std::string> positional;
     std::vector<std::string> unknown;
-    std::string problem; // the last problem with a known option's value
+    std::string problem;  // the last problem with a known option's value
+    std::string qtOption; // a message for the first of Qt's own options given
 };
+
+// Qt's own options, which other Qt programs take on their command lines, and the environment
+// variable that does the same here: Duskwell reads its command line before Qt sees it.
+std::string qtOptionMessage(std::string_view word)
+{
+    struct QtOption {
+        std::string_view name;
+        std::string_view variable;
+        std::string_view example;
+    };
+    static constexpr QtOption kQtOptions[] = {
+        {"platform", "QT_QPA_PLATFORM", "xcb"},
+        {"platformtheme", "QT_QPA_PLATFORMTHEME", "gtk3"},
+        {"platformpluginpath", "QT_QPA_PLATFORM_PLUGIN_PATH", "/usr/lib/qt6/plugins/platforms"},
+        {"display", "DISPLAY", ":0"},
+        {"style", "QT_STYLE_OVERRIDE", "fusion"},
+    };
+    std::string_view name = word.substr(word.find_first_not_of('-'));
+    name = name.substr(0, name.find('='));
+    for (const QtOption& option : kQtOptions) {
+        if (name == option.name)
+            return "'" + std::string(word.substr(0, word.find('='))) +
+                   "' is an option of Qt's, which Duskwell does not take: set " +
+                   std::string(option.variable) + " instead, as in '" +
+                   std::string(option.variable) + "=" + std::string(option.example) + " " +
+                   kProgram + "'.";
+    }
+    return {};
+}
 
 // A valued option takes what follows its '=' in the same word, or else the next word, whatever
 // that holds; a switch takes no value at all.
@@ -229,6 +259,13 @@ Scan scan(const std::vector<std::string>& words)
             scan.positional.push_back(word);
         } else if (word == "--") {
             onlyPositional = true;
+        } else if (std::string qt = qtOptionMessage(word); !qt.empty()) {
+            if (scan.qtOption.empty())
+                scan.qtOption = std::move(qt);
+            // Its value, if given apart, belongs to it and is no argument of ours.
+            if (word.find('=') == std::string::npos && next + 1 < words.size() &&
+                words[next + 1].rfind('-', 0) != 0)
+                ++next;
         } else if (word[1] == '-') {
             const std::string name = word.substr(2, word.find('=') - 2);
             if (const Option* option = findOption(name, false)) {
@@ -329,6 +366,8 @@ std::string ruleFor(Id id)
 CommandLine parseArguments(const std::vector<std::string>& arguments)
 {
     const Scan found = scan(arguments);
+    if (!found.qtOption.empty())
+        return badUsage(found.qtOption);
     if (!found.problem.empty() || !found.unknown.empty()) {
         std::string problem = found.problem;
         if (problem.empty() && found.unknown.size() == 1) {

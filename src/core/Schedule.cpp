@@ -14,11 +14,6 @@ namespace duskwell {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string_view trimmed(std::string_view text)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -40,13 +35,13 @@ std::optional<double> number(std::string_view text)
         text.remove_prefix(1);
     }
     std::size_t i = 0;
-    while (i < text.size() && isDigit(text[i]))
+    while (i < text.size() && isAsciiDigit(text[i]))
         ++i;
     const std::size_t intDigits = i;
     std::size_t fracDigits = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && isAsciiDigit(text[i])) {
             ++i;
             ++fracDigits;
         }
@@ -77,7 +72,7 @@ std::optional<int> clockMinute(std::string_view text)
     const std::string_view hours = text.substr(0, colon);
     const std::string_view minutes = text.substr(colon + 1);
     const auto allDigits = [](std::string_view part) {
-        return !part.empty() && std::all_of(part.begin(), part.end(), isDigit);
+        return !part.empty() && std::all_of(part.begin(), part.end(), isAsciiDigit);
     };
     if (!allDigits(hours) || !allDigits(minutes))
         return std::nullopt;
@@ -88,11 +83,6 @@ std::optional<int> clockMinute(std::string_view text)
         return std::min(value, most);
     };
     return clamped(hours, 23) * 60 + clamped(minutes, 59);
-}
-
-std::string twoDigits(int value)
-{
-    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 std::string clockText(int minute)

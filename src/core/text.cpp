@@ -12,10 +12,6 @@ char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -68,11 +64,11 @@ double Val(std::string_view text)
         ++i;
     }
     double value = 0.0;
-    for (; i < text.size() && isDigit(text[i]); ++i)
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i)
         value = value * 10.0 + (text[i] - '0');
     if (i < text.size() && text[i] == '.') {
         double scale = 1.0;
-        for (++i; i < text.size() && isDigit(text[i]); ++i) {
+        for (++i; i < text.size() && isAsciiDigit(text[i]); ++i) {
             scale /= 10.0;
             value += (text[i] - '0') * scale;
         }
@@ -91,6 +87,11 @@ int saturatedInt(double value)
     if (value <= static_cast<double>(kMin))
         return kMin;
     return static_cast<int>(value);
+}
+
+std::string twoDigits(int value)
+{
+    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 } // namespace duskwell

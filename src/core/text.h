@@ -12,6 +12,15 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // The text with ASCII capitals turned to lower case.
 std::string asciiLowercase(std::string_view text);
 
+// Whether c is one of the ASCII digits 0 to 9, whatever the locale.
+constexpr bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number from 0 to 99 as two digits: 7 gives "07".
+std::string twoDigits(int value);
+
 // The n-th field of a text split at a separator, counted from 1; empty when there are fewer.
 std::string_view NthField(std::string_view text, char separator, int n);
 

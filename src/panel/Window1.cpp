@@ -10,6 +10,7 @@
 #include "tint/overlay.h"
 #include "tint/tint.h"
 #include "tint/warmthText.h"
+#include "ui/ClearIndicator.h"
 #include "ui/DesignLayout.h"
 
 #include <QAccessibleWidget>
@@ -25,6 +26,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace duskwell {
 
@@ -111,7 +113,14 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     DarknessSlider->setTickPosition(QSlider::NoTicks);
 
     Checkbox1 = new QCheckBox(content);
-    design->addWidget(Checkbox1, {245, 19, 28, 20});
+    makeIndicatorClear(Checkbox1);
+    // The drawn box holds the style's 14 px indicator with room around it; a larger font's
+    // larger indicator grows the panel in the same proportion.
+    design->addWidget(Checkbox1, {245, 19, 28, 20}, [](const QWidget& box) {
+        const qreal side = box.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &box);
+        return QSize(static_cast<int>(std::ceil(28 * side / 14)),
+                     static_cast<int>(std::ceil(20 * side / 14)));
+    });
     // Ticked at creation, unless a schedule says the tint layer is off now.
     Checkbox1->setChecked(m_control.onAtOpen);
     Checkbox1->setAccessibleName(QStringLiteral("Duskwell On"));
@@ -129,6 +138,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     StaticText4 = makeLabel(content, "Duskwell On", Qt::AlignLeft);
     design->addWidget(StaticText4, {162, 18, 78, 20}, DesignLayout::labelNeed());
     StaticText4->setBuddy(Checkbox1);
+    // The words are the switch's label: a click on them toggles it, as on a check box's text.
+    clickThrough(StaticText4, Checkbox1);
     StaticText3->setBuddy(Sample);
     StaticText1->setBuddy(TintColor);
     StaticText2->setBuddy(DarknessSlider);

@@ -63,8 +63,8 @@ public:
     virtual void coverDisplays() = 0;
     /// Why the layer, once made, cannot reach the screen now; nothing when it can.
     virtual std::optional<LayerProblem> problem() const { return std::nullopt; }
-    /// Sets what to call, on the event loop, each time problem() changes; an implementation that
-    /// cannot meet a problem never calls it.
+    /// Sets what to call, on the event loop, each time problem() or warmthProblem() changes; an
+    /// implementation that cannot meet a problem never calls it.
     virtual void onProblemChanged(std::function<void()> /*changed*/) {}
     /// Multiplies each channel of everything on the screens by the gain, beside the tint and
     /// whether or not the tint shows; 1, 1, 1 gives the screens back their own colours.

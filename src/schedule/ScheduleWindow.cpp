@@ -3,6 +3,7 @@
 
 #include "schedule/ScheduleDriver.h"
 #include "tint/warmthText.h"
+#include "ui/ClearIndicator.h"
 #include "ui/SingleWindow.h"
 
 #include <QButtonGroup>
@@ -107,8 +108,10 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     NextLabel = makeText({}, this);
 
     auto* kinds = new QButtonGroup(this);
-    for (QRadioButton* button : {OffButton, FixedButton, SunButton})
+    for (QRadioButton* button : {OffButton, FixedButton, SunButton}) {
         kinds->addButton(button);
+        makeIndicatorClear(button);
+    }
 
     auto* times = new QHBoxLayout;
     times->addWidget(new QLabel(QStringLiteral("On at"), this));

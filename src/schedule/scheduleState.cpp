@@ -1,6 +1,7 @@
 // What a schedule says at an instant: inside the dark period or not, the next change, the fade.
 #include "schedule/scheduleState.h"
 
+#include "core/text.h"
 #include "schedule/civilTime.h"
 #include "schedule/sunTimes.h"
 
@@ -102,11 +103,6 @@ std::vector<Edge> changesOver(const Schedule& schedule, const platform::TimeZone
             kept.push_back(changes[i]);
     }
     return kept;
-}
-
-std::string twoDigits(int value)
-{
-    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 // "16:12", with " tomorrow" or " on 2025-01-14" when the instant falls on a later local day.

@@ -9,7 +9,7 @@ namespace duskwell {
 
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
+constexpr double kDayMs = 86400000.0;
 constexpr double kMsPerMinute = 60000.0;
 // The sun's centre 50 arc minutes below the horizon: its radius plus the mean refraction.
 constexpr double kZenithDegrees = 90.833;
@@ -35,7 +35,7 @@ struct SolarPosition {
 
 SolarPosition solarPositionAt(double ms)
 {
-    const double julianDay = ms / kMsPerDay + 2440587.5;
+    const double julianDay = ms / kDayMs + 2440587.5;
     const double t = (julianDay - 2451545.0) / 36525.0; // Julian centuries since J2000.0
     const double meanLongitude = std::fmod(280.46646 + t * (36000.76983 + t * 0.0003032), 360.0);
     const double meanAnomaly = 357.52911 + t * (35999.05029 - 0.0001537 * t);
@@ -102,7 +102,7 @@ SunDay sunDayNear(std::int64_t ms, double latitude, double longitude)
     // Noon falls at the same UTC minute of every day, give or take the equation of time: pick
     // the UTC day whose noon is nearest, then settle the noon with the sun's position at it.
     const double firstGuess = noonOf(0.0, longitude, at);
-    const double dayStart = std::round((at - firstGuess) / kMsPerDay) * kMsPerDay;
+    const double dayStart = std::round((at - firstGuess) / kDayMs) * kDayMs;
     double noon = noonOf(dayStart, longitude, at);
     noon = noonOf(dayStart, longitude, noon);
 

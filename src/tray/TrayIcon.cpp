@@ -59,11 +59,15 @@ TrayIcon::TrayIcon(Commands commands, QObject* parent)
 
     TintMenu = m_menu.addMenu(QStringLiteral("Tint"));
     TintMenu->setObjectName(QStringLiteral("TrayTint"));
+    // One tint at a time: the menu shows radio marks, and a trays' exported menu says so too.
+    auto* tints = new QActionGroup(this);
+    tints->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (std::size_t row = 0; row < kTintNames.size(); ++row) {
         const std::string_view name = kTintNames[row];
         QAction* tint = TintMenu->addAction(
             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         tint->setCheckable(true);
+        tints->addAction(tint);
         connect(tint, &QAction::triggered, this,
                 [this, row] { m_commands.chooseTint(static_cast<int>(row)); });
         Tints.push_back(tint);

@@ -1,6 +1,7 @@
 // Keeps a window's drawn arrangement of controls, scaled up as a whole when a larger font needs it.
 #pragma once
 
+#include <QFont>
 #include <QLayout>
 #include <QList>
 #include <QRect>
@@ -8,6 +9,13 @@
 #include <functional>
 
 namespace duskwell {
+
+// The same font in bold: the drawn windows' headings and default buttons.
+inline QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 
 // Places each widget at the rectangle the window was drawn with. When the desktop's font is
 // larger than the one the drawing assumed, every rectangle and the window grow by one common
@@ -31,6 +39,10 @@ public:
 
     // The factor the drawing is scaled by: 1 while every text fits its rectangle.
     qreal scale() const;
+
+    // A text size fixed in the drawing (in pixels, for its 12 px system font), made as much
+    // larger as the given font is larger than that; never smaller than drawn.
+    static int followingFont(int designPixels, const QFont& font);
 
     // Needs of the common kinds of controls.
     static QSize textNeed(const QWidget& widget, const QString& text, int padWidth, int padHeight);

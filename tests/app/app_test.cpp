@@ -321,6 +321,47 @@ TEST(StartAtLogin, HiddenWhereTheDesktopOffersNoWay)
 
 // A schedule whose period excludes the moment of launch: the switch opens off and nothing is
 // painted; the File menu's Schedule item opens its window; the file keeps the schedule.
+// The tint is laid before the panel is built; the panel's own first drawing then paints the same
+// colour, so a launch never flashes another one, whatever the file holds.
+TEST(App, TheTintLaidBeforeThePanelIsThePanelsOwn)
+{
+    struct Row {
+        const char* name;
+        const char* file;
+    };
+    const Row rows[] = {
+        {"a tint named in another case", "#MyTint pink\n#Darkness 100\n#Glasses On\n"},
+        {"a darkness beyond the slider", "#MyTint Blue\n#Darkness 500\n#Glasses On\n"},
+        {"no darkness at all", "#MyTint Yellow\n#Glasses On\n"},
+        {"a tint the menu does not list", "#MyTint Purple\n#Darkness 60\n#Glasses On\n"},
+        {"My Tint", "#MyTint My Tint\n#Darkness 90\n#Glasses On\n#MyColor 200,10,20\n"},
+        {"a warmth", "#MyTint Gray\n#Darkness 85\n#Glasses On\n#Warmth 3400\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+        writeFile(path, row.file);
+        test::TestPlatform doubles;
+        App app(doubles.platform(), path);
+        app.start();
+        const auto& colours = doubles.overlay.fillColours;
+        ASSERT_GE(colours.size(), 2u) << "drawn before the panel and by it";
+        for (const auto& colour : colours)
+            EXPECT_EQ(colour, colours.back());
+        EXPECT_DOUBLE_EQ(colours.back()[3], app.window1()->DarknessSlider->value() / 255.0);
+        // The screens' white too: never the tint without the warmth the panel puts.
+        const auto& warmths = doubles.overlay.warmths;
+        for (const auto& warmth : warmths)
+            EXPECT_EQ(warmth, warmths.back());
+        if (std::string(row.name) == "a warmth") {
+            ASSERT_FALSE(warmths.empty());
+            EXPECT_EQ(warmths.back(), warmthGain(3400));
+        }
+        app.window1()->close();
+    }
+}
+
 TEST(App, AScheduleDecidesTheSwitchAtLaunchAndIsSavedAfterTheFiveLines)
 {
     QTemporaryDir dir;

@@ -11,9 +11,14 @@ enabled; then, as a user would see it:
   says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
   top bar and over the second monitor too) without restarting Duskwell;
+- a program that took the extension's bus name first does not keep the tint away;
 - a click under the tint reaches the native GTK window (GDK_BACKEND=wayland) beneath;
 - the panel's switch, clicked with the pointer, turns the tint off and on;
-- a Duskwell killed outright takes its tint along.
+- another program on the session bus can neither hide nor recolour the tint;
+- a Duskwell killed outright takes its tint along;
+- with warmth 3400 K in the settings file the white window reads warm (blue lowest), a click
+  still reaches it, `--off` gives the screen its own colours back and a Duskwell killed outright
+  takes its warmth along.
 The pointer is a virtual one the shell makes (org.gnome.Shell.Eval), and pixels come from the
 shell's own screenshots. Exits 0 on success; prints what it saw otherwise.
 
@@ -70,6 +75,15 @@ window.show_all()
 Gtk.main()
 """
 
+# Holds a bus name until ended, as any program on the session bus may.
+SQUATTER_PY = r"""
+import sys
+from gi.repository import Gio, GLib
+Gio.bus_own_name(Gio.BusType.SESSION, sys.argv[1], Gio.BusNameOwnerFlags.DO_NOT_QUEUE,
+                 None, lambda *a: print("held", flush=True), lambda *a: print("lost", flush=True))
+GLib.MainLoop().run()
+"""
+
 
 class Shell:
     """A headless GNOME Shell with its own session and system buses, in a folder of its own."""
@@ -92,6 +106,9 @@ class Shell:
                               os.path.basename(extension))
         shutil.copytree(extension, target)
         self.uuid = json.load(open(os.path.join(target, "metadata.json")))["uuid"]
+        source = open(os.path.join(target, "extension.js")).read()
+        self.tint_name = re.search(r"TINT_BUS_NAME = '([^']+)'", source).group(1)
+        self.tint_path = re.search(r"TINT_OBJECT_PATH = '([^']+)'", source).group(1)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                     "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
                     "XDG_DATA_HOME": os.path.join(home, ".local/share"), "LANG": "C.UTF-8",
@@ -185,6 +202,11 @@ class Shell:
         except Failure as error:
             raise Failure("%s; saw %s at %s" % (error, self.pixel(*point), point))
 
+    def call_tint(self, method, *args):
+        """Calls the extension's method as another program on the bus would."""
+        return self.gdbus("--dest", self.tint_name, "--object-path", self.tint_path,
+                          "--method", "%s.%s" % (self.tint_name, method), *args)
+
     def click(self, x, y):
         self.eval("const C = imports.gi.Clutter, G = imports.gi.GLib, p = global._e2ePointer;"
                   " let t = G.get_monotonic_time(); p.notify_absolute_motion(t, %d, %d);"
@@ -269,6 +291,11 @@ def run(duskwell, extension, platform, lost):
         wait_for("the click with the extension off", lambda: len(clicks()) > before)
 
         desktop = shell.pixel(*ON_SECOND)  # the second monitor's background
+        # Another program takes the extension's bus name before the extension can.
+        squatter = shell.start(["/usr/bin/python3", "-c", SQUATTER_PY, shell.tint_name],
+                               stdout=subprocess.PIPE, text=True)
+        if squatter.stdout.readline().strip() != "held":
+            raise Failure("the stand-in program could not take %s" % shell.tint_name)
         enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
                                  capture_output=True, text=True, timeout=20)
         if enabled.returncode != 0:
@@ -279,6 +306,10 @@ def run(duskwell, extension, platform, lost):
                          tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in desktop))
         if len(shell.windows("Duskwell")) != 2:
             raise Failure("expected the panel and one message, saw %s" % shell.windows("Duskwell"))
+        said = open(app_log.name).read().count("which is not GNOME Shell")
+        if said != 1:
+            raise Failure("the held name was said %d times: %s" % (said, open(app_log.name).read()))
+        squatter.terminate()
 
         # Under the tint, a click reaches the native window beneath.
         before = len(clicks())
@@ -331,10 +362,50 @@ def run(duskwell, extension, platform, lost):
         shell.click(*switch)
         shell.wait_pixel("the tint to return at the switch", PROBE, WHITE_TINTED)
 
+        # Another program on the bus is refused, and the tint stays as Duskwell set it.
+        for method, args in (("Hide", ()), ("SetTint", ("0", "0", "0", "1")),
+                             ("SetWarmth", ("1", "0", "0"))):
+            done = shell.call_tint(method, *args)
+            if "AccessDenied" not in done.stderr:
+                raise Failure("%s from another program: %s %s" % (method, done.stdout,
+                                                                  done.stderr))
+        seen = shell.pixel(*PROBE)
+        if not seen or any(abs(v - WHITE_TINTED) > TOLERANCE for v in seen):
+            raise Failure("after another program's calls the screen shows %s" % (seen,))
+
         # A Duskwell that dies leaves no tint behind.
         app.send_signal(signal.SIGKILL)
         app.wait()
         shell.wait_pixel("the tint to go with its Duskwell", PROBE, 255)
+
+        # Warmth: the white window reads warm under the tint (at the darkness the file kept), blue
+        # lowest.
+        with open(os.path.join(shell.env["XDG_CONFIG_HOME"], "duskwell.txt"), "a") as f:
+            f.write("#Warmth 3400\n")
+        app = shell.start([duskwell], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                          stdout=app_log, stderr=subprocess.STDOUT)
+
+        def warm():
+            seen = shell.pixel(*PROBE)
+            return seen and \
+                255 - TOLERANCE > seen[0] > seen[1] + TOLERANCE > seen[2] + 2 * TOLERANCE
+        try:
+            wait_for("the warm white window", warm, WAIT_SECONDS)
+        except Failure as error:
+            raise Failure("%s; saw %s" % (error, shell.pixel(*PROBE)))
+        shell.eval("Main.overview.hide(); true")
+        before = len(clicks())
+        shell.click(*UNDER)
+        wait_for("the click under the warmth", lambda: len(clicks()) > before)
+        subprocess.run([duskwell, "--off"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+        shell.wait_pixel("the screen's own colours at --off", PROBE, 255)
+        subprocess.run([duskwell, "--on"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+        wait_for("the warmth back at --on", warm, WAIT_SECONDS)
+        app.send_signal(signal.SIGKILL)
+        app.wait()
+        shell.wait_pixel("the warmth to go with its Duskwell", PROBE, 255)
     finally:
         if shell:
             shell.close()

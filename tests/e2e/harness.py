@@ -231,15 +231,22 @@ class Session:
 
 
 def panel_switch(session):
-    """The screen position of the panel's on/off switch, once the panel is on the screen."""
+    """The screen position of the panel's on/off switch, once the panel is on the screen and has
+    kept its place and size for a moment: the tint shows before the panel is built, and a panel
+    just mapped may still take its menu bar."""
     end = time.monotonic() + 15
+    last = None
     while time.monotonic() < end:
         for wid, x, y, w, h in session.windows("Duskwell"):
             if w >= PANEL_CONTENT[0] and h >= PANEL_CONTENT[1] and session.viewable(wid):
                 # No window manager, so no frame: the content lies at the window's bottom left.
-                return x + SWITCH_CENTRE[0], y + h - PANEL_CONTENT[1] + SWITCH_CENTRE[1]
-        time.sleep(0.1)
-    raise Failure("the control panel did not appear")
+                found = (x + SWITCH_CENTRE[0], y + h - PANEL_CONTENT[1] + SWITCH_CENTRE[1])
+                if found == last:
+                    return found
+                last = found
+                break
+        time.sleep(0.3)
+    raise Failure("the control panel did not appear, or kept moving")
 
 
 def shown(session, name):

@@ -88,8 +88,10 @@ TEST(Startup, DefaultsPaintGrayAtOneThirdAndOpenThePanelAt70And10)
     EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 85 / 255.0);
     EXPECT_EQ(app.module1().c, RGB(127, 127, 127));
     EXPECT_EQ(app.prefModule().Glasses, "On");
-    // Filling the menu and setting the slider draw nothing: only the switch's opening does.
-    EXPECT_EQ(doubles.overlay.fills, 1);
+    // Filling the menu and setting the slider draw nothing: only the tint laid before the panel
+    // and the switch's opening do, in one colour.
+    EXPECT_EQ(doubles.overlay.fills, 2);
+    EXPECT_EQ(doubles.overlay.fillColours.front(), doubles.overlay.fillColours.back());
     EXPECT_TRUE(doubles.dialogs.messages.empty());
 }
 

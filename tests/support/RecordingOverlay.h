@@ -19,7 +19,8 @@ struct OverlayLog {
     std::vector<std::string> calls;
     double red = -1, green = -1, blue = -1, alpha = -1; // last fill colour
     int fills = 0;
-    std::vector<WarmthGain> warmths; // every setWarmth, in order
+    std::vector<std::array<double, 4>> fillColours; // every fill's, in order
+    std::vector<WarmthGain> warmths;                // every setWarmth, in order
     // What warmthProblem() answers: by default as a layer that leaves warmth to display gamma.
     std::optional<platform::WarmthProblem> warmthProblem = platform::WarmthProblem::NoRoute;
 };
@@ -60,6 +61,7 @@ public:
         m_log.green = m_fill[1];
         m_log.blue = m_fill[2];
         m_log.alpha = m_fill[3];
+        m_log.fillColours.push_back(m_fill);
     }
     void Flush() override { m_log.calls.push_back("Flush"); }
     void coverDisplays() override { m_log.calls.push_back("CoverDisplays"); }

@@ -42,6 +42,10 @@ TEST(Tray, EachItemRunsWhatThePanelRunsAndTheIconFollowsThePanel)
     EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85");
     EXPECT_TRUE(tray->On->isChecked());
     EXPECT_TRUE(tray->Tints[0]->isChecked());
+    // Menus draw radio marks (and trays' exported menus name them) for an exclusive group only.
+    ASSERT_NE(tray->Tints[0]->actionGroup(), nullptr);
+    EXPECT_TRUE(tray->Tints[0]->actionGroup()->isExclusive());
+    EXPECT_EQ(tray->Tints[0]->actionGroup()->actions().size(), tray->Tints.size());
 
     tray->On->trigger();
     EXPECT_FALSE(panel->Checkbox1->isChecked());

@@ -30,7 +30,7 @@ constexpr qint64 kCloseWindowMs = 10000;
 // Long enough for the output's withdrawal, which often follows the close, to arrive first.
 constexpr int kRemakeDelayMs = 250;
 
-std::uint32_t channel(double value)
+std::uint32_t wideChannel(double value)
 {
     return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
@@ -267,9 +267,9 @@ void LayerShellOverlay::Flush()
 {
     const Rgba c = colour();
     // Premultiplied: the compositor blends the pixel as it is.
-    const std::uint32_t alpha = channel(c.alpha);
-    m_pixel = alpha << 24 | channel(c.red * c.alpha) << 16 | channel(c.green * c.alpha) << 8 |
-              channel(c.blue * c.alpha);
+    const std::uint32_t alpha = wideChannel(c.alpha);
+    m_pixel = alpha << 24 | wideChannel(c.red * c.alpha) << 16 |
+              wideChannel(c.green * c.alpha) << 8 | wideChannel(c.blue * c.alpha);
     for (const auto& part : m_parts)
         send(*part);
     m_connection.flush();

@@ -1,6 +1,8 @@
 // Display gamma over RandR: the tint applied through the CRTCs' ramps when no layer can show.
 #include "platform/x11/RandrGamma.h"
 
+#include "platform/x11/xcbReply.h"
+
 #include "platform/gammaRecord.h"
 
 #include <algorithm>
@@ -14,11 +16,6 @@
 namespace duskwell::platform {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Far above any real record (a few CRTCs of at most 4096 entries); a larger one is not ours.
 constexpr std::uint32_t kMaxRecordBytes = 16u << 20;
@@ -46,7 +43,7 @@ RandrGamma::RandrGamma(xcb_connection_t* connection, xcb_window_t root)
 xcb_atom_t RandrGamma::recordAtom() const
 {
     if (m_recordAtom == XCB_NONE) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
             m_connection,
             xcb_intern_atom(m_connection, 0, sizeof kRecordProperty - 1, kRecordProperty),
             nullptr));
@@ -67,7 +64,7 @@ std::vector<xcb_randr_crtc_t> RandrGamma::listCrtcs() const
     if (!randr || !randr->present)
         return {};
     // The server answers 1.2 requests only to a client that said it knows them.
-    Reply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
+    XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
         m_connection, xcb_randr_query_version(m_connection, 1, 3), nullptr));
     if (!version || version->major_version < 1 ||
         (version->major_version == 1 && version->minor_version < 2))
@@ -75,7 +72,7 @@ std::vector<xcb_randr_crtc_t> RandrGamma::listCrtcs() const
 
     // The current resources come without probing the outputs, which can take a noticeable time.
     if (version->major_version > 1 || version->minor_version >= 3) {
-        Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+        XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(
             xcb_randr_get_screen_resources_current_reply(
                 m_connection, xcb_randr_get_screen_resources_current(m_connection, m_root),
                 nullptr));
@@ -86,7 +83,7 @@ std::vector<xcb_randr_crtc_t> RandrGamma::listCrtcs() const
         return {crtcs,
                 crtcs + xcb_randr_get_screen_resources_current_crtcs_length(resources.get())};
     }
-    Reply<xcb_randr_get_screen_resources_reply_t> resources(xcb_randr_get_screen_resources_reply(
+    XcbReply<xcb_randr_get_screen_resources_reply_t> resources(xcb_randr_get_screen_resources_reply(
         m_connection, xcb_randr_get_screen_resources(m_connection, m_root), nullptr));
     if (!resources)
         return {};
@@ -96,7 +93,7 @@ std::vector<xcb_randr_crtc_t> RandrGamma::listCrtcs() const
 
 bool RandrGamma::readRamps(xcb_randr_crtc_t crtc, std::size_t size, GammaRamps& ramps) const
 {
-    Reply<xcb_randr_get_crtc_gamma_reply_t> reply(xcb_randr_get_crtc_gamma_reply(
+    XcbReply<xcb_randr_get_crtc_gamma_reply_t> reply(xcb_randr_get_crtc_gamma_reply(
         m_connection, xcb_randr_get_crtc_gamma(m_connection, crtc), nullptr));
     if (!reply || reply->size != size)
         return false;
@@ -125,7 +122,7 @@ void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
     const xcb_atom_t property = recordAtom();
     if (property == XCB_NONE)
         return;
-    Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(m_connection,
                                xcb_get_property(m_connection, 0, m_root, property, XCB_ATOM_STRING,
                                                 0, kMaxRecordBytes / 4),
@@ -148,7 +145,7 @@ void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
             GammaRamps now;
             if (!readRamps(entry.crtc, entry.set.size(), now) || now != entry.set)
                 continue;
-            Reply<xcb_generic_error_t> error(
+            XcbReply<xcb_generic_error_t> error(
                 xcb_request_check(m_connection, sendRamps(entry.crtc, entry.found)));
         }
     }
@@ -166,7 +163,7 @@ bool RandrGamma::start(const std::vector<Rect>& areas)
     recover(crtcs);
 
     for (xcb_randr_crtc_t id : crtcs) {
-        Reply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
+        XcbReply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
             m_connection, xcb_randr_get_crtc_info(m_connection, id, XCB_CURRENT_TIME), nullptr));
         if (!info || info->mode == XCB_NONE)
             continue; // off: it shows nothing
@@ -174,8 +171,9 @@ bool RandrGamma::start(const std::vector<Rect>& areas)
         if (std::none_of(areas.begin(), areas.end(),
                          [&](const Rect& area) { return overlaps(shown, area); }))
             continue;
-        Reply<xcb_randr_get_crtc_gamma_size_reply_t> gammaSize(xcb_randr_get_crtc_gamma_size_reply(
-            m_connection, xcb_randr_get_crtc_gamma_size(m_connection, id), nullptr));
+        XcbReply<xcb_randr_get_crtc_gamma_size_reply_t> gammaSize(
+            xcb_randr_get_crtc_gamma_size_reply(
+                m_connection, xcb_randr_get_crtc_gamma_size(m_connection, id), nullptr));
         // Size 0: the driver has no gamma for this CRTC.
         if (!gammaSize || gammaSize->size == 0)
             continue;
@@ -229,7 +227,7 @@ void RandrGamma::restore()
         return;
     // Each check is a round trip: once it returns, the server has the found ramps back.
     for (const xcb_void_cookie_t& cookie : cookies)
-        Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
     removeRecord();
 }
 

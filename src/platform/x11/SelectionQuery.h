@@ -2,6 +2,8 @@
 // the claim's holder and a later launch (the command front among them) both need to name.
 #pragma once
 
+#include "platform/x11/xcbReply.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -10,12 +12,6 @@
 #include <string>
 
 namespace duskwell::platform {
-
-// An xcb reply, freed with the C library as xcb asks.
-struct XcbFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
 
 // A socket path is short; a published address longer than this is not one a holder wrote.
 inline constexpr std::uint32_t kMaxAddressBytes = 4096;

@@ -3,6 +3,7 @@
 
 #include "platform/Screens.h"
 #include "platform/x11/deviceParts.h"
+#include "platform/x11/xcbReply.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -33,11 +34,6 @@ constexpr int kRetryMs = 4;
 // How long a compositing manager that took over from another is given to set itself up before
 // the layer's windows are made again for it.
 constexpr int kRestartMs = 250;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 std::uint32_t channel(double value)
 {
@@ -111,7 +107,7 @@ xcb_atom_t XcbOverlay::atom(const char* name) const
 {
     const auto cookie =
         xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
     return reply ? reply->atom : XCB_NONE;
 }
 
@@ -218,7 +214,7 @@ bool XcbOverlay::makeWindow(const Rect& rect)
         static_cast<std::uint16_t>(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual,
         XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
         &values);
-    if (Reply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)})
+    if (XcbReply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)})
         return false;
     // No input region: every click goes to whatever lies beneath.
     xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
@@ -273,7 +269,7 @@ void XcbOverlay::watchStacking()
 {
     // On Qt's connection Qt listens on the root window too: add to its event mask, do not
     // replace it, and keep from Qt the news it did not ask for.
-    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
     const std::uint32_t before = attributes ? attributes->your_event_mask : 0;
     m_hideRootNewsFromQt = !(before & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
@@ -288,7 +284,7 @@ void XcbOverlay::watchCompositor()
     const xcb_query_extension_reply_t* xfixes =
         xcb_get_extension_data(m_connection, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
-        Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr));
         if (version) {
             m_xfixesEvent = xfixes->first_event;
@@ -310,7 +306,7 @@ void XcbOverlay::watchCompositor()
 
 bool XcbOverlay::compositorRuns()
 {
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_compositorSelection), nullptr));
     m_compositorOwner = owner ? owner->owner : XCB_NONE;
     if (m_compositorOwner != XCB_NONE)

@@ -1,22 +1,17 @@
 // Whether an X server is XWayland: a Wayland compositor's, serving the X clients of its session.
 #include "platform/x11/xwayland.h"
 
+#include "platform/x11/xcbReply.h"
+
 #include <xcb/randr.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace duskwell::platform {
 
 namespace {
 
-struct Free {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
-
-xcb_screen_t* screenOf(xcb_connection_t* connection, int number)
+xcb_screen_t* xwaylandScreen(xcb_connection_t* connection, int number)
 {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; it.rem > 0; --number, xcb_screen_next(&it)) {
@@ -31,15 +26,15 @@ xcb_screen_t* screenOf(xcb_connection_t* connection, int number)
 bool isXwayland(xcb_connection_t* connection, int screen)
 {
     constexpr char kExtension[] = "XWAYLAND";
-    const Reply<xcb_query_extension_reply_t> extension(xcb_query_extension_reply(
+    const XcbReply<xcb_query_extension_reply_t> extension(xcb_query_extension_reply(
         connection, xcb_query_extension(connection, std::strlen(kExtension), kExtension), nullptr));
     if (extension && extension->present)
         return true;
 
-    const xcb_screen_t* root = screenOf(connection, screen);
+    const xcb_screen_t* root = xwaylandScreen(connection, screen);
     if (root == nullptr)
         return false;
-    const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+    const XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(
         xcb_randr_get_screen_resources_current_reply(
             connection, xcb_randr_get_screen_resources_current(connection, root->root), nullptr));
     if (!resources)
@@ -48,7 +43,7 @@ bool isXwayland(xcb_connection_t* connection, int screen)
         xcb_randr_get_screen_resources_current_outputs(resources.get());
     const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
     for (int i = 0; i < count; ++i) {
-        const Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+        const XcbReply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
             connection,
             xcb_randr_get_output_info(connection, outputs[i], resources->config_timestamp),
             nullptr));

@@ -1,6 +1,7 @@
 // Drives the ES module variant of the extension as Duskwell and GNOME Shell would, over a real
-// session bus: the tint on every monitor, clamped colours, hiding, following the monitors, the
-// tint dropped with the Duskwell that set it, and nothing left once disabled.
+// session bus: the tint on every monitor, clamped colours, hiding, the warmth, following the
+// monitors, calls from any other program refused while the Duskwell that set the tint lives,
+// both dropped with it, and nothing left once disabled.
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import System from 'system';
@@ -12,10 +13,20 @@ const [busName, objectPath] = ARGV;
 globalThis.global = {
     stage: {
         children: [],
+        effects: [],
         add_child(actor) {
             this.children.push(actor);
         },
         set_child_above_sibling() {},
+        get_effects() {
+            return [...this.effects];
+        },
+        add_effect(effect) {
+            this.effects.push(effect);
+        },
+        remove_effect(effect) {
+            this.effects = this.effects.filter(e => e !== effect);
+        },
     },
 };
 
@@ -44,25 +55,32 @@ function connect() {
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
 }
 
-// Asynchronous, since the extension answers on this same thread's main loop.
-function call(client, method, parameters) {
-    let done = false;
+// Asynchronous, since the extension answers on this same thread's main loop. The reply's values,
+// or the error's name.
+function ask(client, method, parameters) {
+    let answer;
     client.call(busName, objectPath, busName, method, parameters, null,
         Gio.DBusCallFlags.NO_AUTO_START, 2000, null, (source, result) => {
             try {
-                source.call_finish(result);
+                answer = source.call_finish(result).deepUnpack();
             } catch (error) {
-                check(`${method} answered: ${error.message}`, false);
+                answer = Gio.DBusError.get_remote_error(error);
             }
-            done = true;
         });
     const context = GLib.MainContext.default();
-    while (!done)
+    while (answer === undefined)
         context.iteration(true);
     spin();
+    return answer;
+}
+
+function call(client, method, parameters) {
+    const answer = ask(client, method, parameters);
+    check(`${method} answered: ${answer}`, Array.isArray(answer));
 }
 
 const shown = () => global.stage.children.filter(a => a.visible);
+const warmth = () => global.stage.effects[0]?.brightness;
 
 const extension = new TintExtension({uuid: 'test'});
 extension.enable();
@@ -72,34 +90,67 @@ const duskwell = connect();
 call(duskwell, 'SetTint', new GLib.Variant('(dddd)', [1, 0.5, 0, 0.25]));
 check('one tint actor per monitor', global.stage.children.length === 2);
 check('both tinted', shown().length === 2 &&
-    shown().every(a => a.style === 'background-color: rgba(255, 128, 0, 0.25);'));
+    shown().every(a => a.background_color === '#ff800040'));
 check('no actor takes clicks', global.stage.children.every(a => a.reactive === false));
 check('the second covers the second monitor', global.stage.children[1].x === 1440 &&
     global.stage.children[1].width === 1024 && global.stage.children[1].height === 768);
+const read = ask(duskwell, 'GetTint', null);
+check(`read back: ${read}`, read.join() === [true, 1, 0.5, 0, 0.25].join());
 
-// Any process on the bus may call: components outside 0..1, or not numbers, are clamped.
+// Components outside 0..1, or not numbers, are clamped.
 call(duskwell, 'SetTint', new GLib.Variant('(dddd)', [2, -1, NaN, Infinity]));
-check(`clamped: ${shown()[0]?.style}`,
-    shown()[0]?.style === 'background-color: rgba(255, 0, 0, 0);');
+check(`clamped: ${shown()[0]?.background_color}`, shown()[0]?.background_color === '#ff000000');
 
 call(duskwell, 'Hide', null);
 check('hidden', shown().length === 0);
+check('read back hidden', ask(duskwell, 'GetTint', null)[0] === false);
+
+// Warmth multiplies each channel, on the whole stage; a gain that is no number changes nothing.
+call(duskwell, 'SetWarmth', new GLib.Variant('(ddd)', [1, 0.75, NaN]));
+check(`warm: ${warmth()}`, warmth()?.join() === [0, -0.25, 0].join());
+check('read back warm', ask(duskwell, 'GetWarmth', null).join() === [1, 0.75, 1].join());
+call(duskwell, 'SetWarmth', new GLib.Variant('(ddd)', [1, 1, 1]));
+check('neutral takes the effect off', global.stage.effects.length === 0);
+
+// Any other program is refused while this Duskwell lives; reading is open to all.
+call(duskwell, 'SetTint', new GLib.Variant('(dddd)', [0.5, 0.5, 0.5, 0.5]));
+call(duskwell, 'SetWarmth', new GLib.Variant('(ddd)', [1, 0.5, 0.25]));
+const other = connect();
+for (const [method, parameters] of [['Hide', null],
+    ['SetTint', new GLib.Variant('(dddd)', [0, 0, 0, 1])],
+    ['SetWarmth', new GLib.Variant('(ddd)', [1, 1, 1])]]) {
+    const answer = ask(other, method, parameters);
+    check(`${method} from another program refused: ${answer}`,
+        answer === 'org.freedesktop.DBus.Error.AccessDenied');
+}
+check('the tint stays', shown().length === 2 && shown()[0].background_color === '#80808080');
+check('the warmth stays', warmth()?.join() === [0, -0.5, -0.75].join());
+check('another program reads', ask(other, 'GetTint', null)[0] === true);
 
 // A monitor unplugged: the layer follows, keeping its colour.
-call(duskwell, 'SetTint', new GLib.Variant('(dddd)', [0.5, 0.5, 0.5, 0.5]));
 Main.layoutManager.monitors = [{x: 0, y: 0, width: 800, height: 600}];
 Main.layoutManager.handlers.get('monitors-changed')();
 check('one actor for one monitor', global.stage.children.length === 1 && shown().length === 1 &&
     shown()[0].width === 800);
 
-// Duskwell gone without a word (a crash): the tint goes too.
+// Duskwell gone without a word (a crash): the tint and the warmth go too, the extension says it
+// is free, and the next program is obeyed.
+let ready = 0;
+other.signal_subscribe(null, busName, 'Ready', objectPath, null, Gio.DBusSignalFlags.NONE,
+    () => ready++);
 duskwell.close_sync(null);
 spin();
 check('the tint left with its Duskwell', shown().length === 0);
+check('the warmth left with its Duskwell', global.stage.effects.length === 0);
+check('ready again', ready === 1);
+call(other, 'SetTint', new GLib.Variant('(dddd)', [0, 0, 0, 1]));
+check('the next one obeyed', shown().length === 1);
+call(other, 'SetWarmth', new GLib.Variant('(ddd)', [1, 0.5, 0.25]));
 
 extension.disable();
 spin();
 check('no actor left', global.stage.children.length === 0);
+check('no warmth left', global.stage.effects.length === 0);
 const bus = Gio.DBus.session;
 const [owned] = bus.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
     'org.freedesktop.DBus', 'NameHasOwner', new GLib.Variant('(s)', [busName]), null,
