@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import wayland_e2e  # noqa: E402
 from harness import Session  # noqa: E402
 
-SIZES = [(1024, 768), (2560, 1440)]
+SIZES = [(1024, 768), (1440, 900), (2560, 1440)]
 
 
 def measure(session, bench, env, point, steps, as_user=lambda c: c, cwd=None):

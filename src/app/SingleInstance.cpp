@@ -1,6 +1,7 @@
 // Keeps one Duskwell per display: a later launch hands its request to the running one.
 #include "app/SingleInstance.h"
 
+#include "command/instanceKey.h"
 #include "command/launch.h"
 #include "platform/DisplayClaim.h"
 #include "platform/Native.h"
@@ -16,9 +17,6 @@ namespace {
 // The display's holder published its socket once it listened: a socket that refuses at once is
 // out of this launch's reach (another user's).
 constexpr int kPublishedConnectMs = 0;
-// A socket's path must fit in about 100 bytes; a display value is short, but it comes from the
-// environment.
-constexpr qsizetype kMaxKeyLength = 48;
 
 QString sessionKey()
 {
@@ -27,30 +25,12 @@ QString sessionKey()
     return instanceKey(platform, qEnvironmentVariable(variable));
 }
 
-bool isSafeInFileName(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'.' || c == u'_' || c == u'-';
-}
-
 } // namespace
 
 QString instanceKey(const QString& platformName, const QString& display)
 {
-    QString place = display;
-    if (platformName == QLatin1String("xcb")) {
-        // host:display.screen; the screens of one display share one desktop session.
-        const qsizetype colon = place.lastIndexOf(u':');
-        const qsizetype dot = colon < 0 ? -1 : place.indexOf(u'.', colon);
-        if (dot > colon)
-            place.truncate(dot);
-    }
-    QString key = (platformName + u'-' + place).left(kMaxKeyLength);
-    for (QChar& c : key) {
-        if (!isSafeInFileName(c))
-            c = u'_';
-    }
-    return key;
+    return QString::fromStdString(
+        duskwell::instanceKey(platformName.toStdString(), display.toStdString()));
 }
 
 SingleInstance::SingleInstance(platform::DisplayClaim& display)

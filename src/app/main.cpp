@@ -38,6 +38,11 @@ extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char
     }
     const Command& command = commandLine.command;
 
+    // Said plainly and ended with an error code, rather than a tint laid on XWayland.
+    if (const auto problem = platform::settleWaylandSession()) {
+        std::fprintf(stderr, "duskwell: %s\n", problem->c_str());
+        return kExitFailed;
+    }
     if (const auto forced = forcedQtPlatform(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
                                              std::getenv("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*forced));

@@ -1,9 +1,12 @@
-// Finds the Duskwell that holds this display and asks it, as the full program would, without a
-// toolkit.
+// Finds the Duskwell that holds this display (or Wayland session) and asks it, as the full
+// program would, without a toolkit.
 #include "front/runningInstance.h"
 
 #include "command/instanceClient.h"
+#include "command/instanceKey.h"
 #include "command/launch.h"
+#include "platform/linux/waylandSockets.h"
+#include "platform/posix/runtimeFolder.h"
 #include "platform/x11/SelectionQuery.h"
 
 #include <xcb/xcb.h>
@@ -13,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 namespace duskwell::front {
 
 namespace {
@@ -21,9 +26,35 @@ struct Disconnect {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 };
 
-} // namespace
+// A Duskwell on the Wayland session's compositor listens in the runtime folder, under its
+// compositor's name: reached there also where there is no X server to hold a claim.
+Asked askWaylandInstance(const InstanceRequest& request)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime != '/' || !platform::isPrivateFolder(runtime, ::getuid()))
+        return {};
+    const auto compositor = platform::reachableCompositor();
+    if (!compositor)
+        return {};
+    const ChannelAnswer answer =
+        askOnce(instanceSocketPath(runtime, instanceKey("wayland", *compositor)), request,
+                kAnswerTimeoutMs);
+    switch (answer.reach) {
+    case Reach::Answered:
+        return {Asked::Kind::Answered, answer.reply};
+    case Reach::Silent:
+        return {Asked::Kind::Unanswered, std::nullopt}; // this user's Duskwell, busy or stuck
+    case Reach::OtherUser:
+    case Reach::Denied:
+    case Reach::NoListener:
+        break;
+    }
+    // None listens (a Duskwell starting, or none at all): the full program settles it by the
+    // runtime folder's lock.
+    return {};
+}
 
-Asked askRunningInstance(const InstanceRequest& request)
+Asked askDisplayHolder(const InstanceRequest& request)
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
@@ -67,6 +98,16 @@ Asked askRunningInstance(const InstanceRequest& request)
     // No socket published, or nothing listening where it says: not a Duskwell, and whether to
     // start one anyway is the full program's to decide.
     return {};
+}
+
+} // namespace
+
+Asked askRunningInstance(const InstanceRequest& request)
+{
+    const Asked asked = askDisplayHolder(request);
+    if (asked.kind != Asked::Kind::NotFound)
+        return asked;
+    return askWaylandInstance(request);
 }
 
 } // namespace duskwell::front

@@ -1,5 +1,5 @@
-// Finds the Duskwell that holds this display and asks it, as the full program would, without a
-// toolkit.
+// Finds the Duskwell that holds this display (or Wayland session) and asks it, as the full
+// program would, without a toolkit.
 #pragma once
 
 #include "command/instanceMessages.h"
@@ -20,8 +20,10 @@ struct Asked {
 
 // The display's claim ($DISPLAY's X selection) decides: when another program holds it, request
 // goes to the socket it published if this user's process listens there, or, for a plain launch
-// that may not use that socket (another user's), as a raise through the X server. Any other case
-// (no X display, no holder, a holder that is no Duskwell, a claim that cannot be read) is
+// that may not use that socket (another user's), as a raise through the X server. With no holder
+// there (or no X display at all, as in a Wayland session without XWayland), the socket a Duskwell
+// on the session's Wayland compositor listens on in the runtime folder. Any other case (no
+// holder, a holder that is no Duskwell, a claim that cannot be read, nothing listening) is
 // NotFound, and only the full program, which can become the running one, may answer.
 Asked askRunningInstance(const InstanceRequest& request);
 

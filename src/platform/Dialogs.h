@@ -1,4 +1,4 @@
-// Modal dialogs and the alert sound: the parts of the program a test cannot answer for real.
+// Dialogs and the alert sound: the parts of the program a test cannot answer for real.
 #pragma once
 
 #include "core/Color.h"
@@ -21,6 +21,8 @@ public:
     virtual ~Dialogs() = default;
     /// A modal message box with one button, its text shown as plain text.
     virtual void message(const std::string& text) = 0;
+    /// The same box, but not modal: the program and its windows go on taking input while it shows.
+    virtual void note(const std::string& text) = 0;
     /// The system alert sound.
     virtual void beep() = 0;
     /// The colour picker, starting at colour; stores the choice there when confirmed.

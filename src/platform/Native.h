@@ -41,6 +41,12 @@ public:
     virtual std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) = 0;
 };
 
+/// In a Wayland session that does not say where its compositor listens (WAYLAND_DISPLAY unset, or
+/// naming no socket), finds the compositor and sets WAYLAND_DISPLAY for all that follows; what is
+/// missing when none can be found, as sentences to tell the user (then nothing may be laid).
+/// Asked first, before anything reads WAYLAND_DISPLAY.
+std::optional<std::string> settleWaylandSession();
+
 /// What keeps the program from reaching a display it can tint, asked before Qt starts (Qt aborts
 /// without one), as sentences to tell the user; nothing when it can run.
 std::optional<std::string> displayProblem();

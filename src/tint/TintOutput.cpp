@@ -205,10 +205,10 @@ void TintOutput::tellNeitherWorks(platform::LayerProblem problem)
     if (m_told)
         return;
     m_told = true;
-    // Posted: the news may come from inside Qt's event processing, or from the panel's opening,
-    // where a modal dialog must not start.
+    // Posted: the news may come from inside Qt's event processing, or from the panel's opening.
+    // Not modal: the panel's switch and the rest stay in the user's hands while it shows.
     QTimer::singleShot(0, &m_postTarget,
-                       [this, text = whatToDo(problem)] { m_dialogs.message(text); });
+                       [this, text = whatToDo(problem)] { m_dialogs.note(text); });
 }
 
 } // namespace duskwell

@@ -3,10 +3,12 @@
 
 Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: wayland (the
 panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
-set). The extension's files are installed in the home folder before the shell starts, but not
+set), or wayland-unset and wayland-stale: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset
+or naming no socket, as a launcher may start Duskwell (it finds the shell's socket in the runtime
+folder). The extension's files are installed in the home folder before the shell starts, but not
 enabled; then, as a user would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
-  says so in one message and lays nothing over the screen;
+  says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
   top bar and over the second monitor too) without restarting Duskwell;
 - a program that took the extension's bus name first does not keep the tint away;
@@ -234,7 +236,7 @@ class Shell:
                     process.wait()
 
 
-def run(duskwell, extension, platform):
+def run(duskwell, extension, platform, lost):
     folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
     shell = None
     try:
@@ -259,8 +261,15 @@ def run(duskwell, extension, platform):
         # A pointer on the seat, resting where GNOME may open the panel.
         shell.click(700, 300)
         app_log = open(os.path.join(folder, "duskwell.log"), "w")
-        app = shell.start([duskwell], env=dict(shell.env, QT_QPA_PLATFORM=platform),
-                          stdout=app_log, stderr=subprocess.STDOUT)
+        env = dict(shell.env, QT_QPA_PLATFORM=platform)
+        if lost:
+            # As a launcher that drops it, or passes on a stale one, starts Duskwell: the
+            # session's type and XWayland's DISPLAY remain, and Duskwell finds the shell's socket
+            # in the runtime folder.
+            del env["WAYLAND_DISPLAY"], env["QT_QPA_PLATFORM"]
+            if lost == "stale":
+                env["WAYLAND_DISPLAY"] = "wayland-stale"
+        app = shell.start([duskwell], env=env, stdout=app_log, stderr=subprocess.STDOUT)
 
         def panel():
             if app.poll() is not None:
@@ -404,25 +413,25 @@ def run(duskwell, extension, platform):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in DECORATION_SIDE:
+    platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
+    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale"):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])
-    platform = sys.argv[3]
     if os.geteuid() == 0 and not os.environ.get(INNER):
         script = ("mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && "
                   "{ [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd; } && "
                   "exec \"$0\" \"$@\"")
         return subprocess.run(["unshare", "--mount", "--net", "--propagation", "private", "sh",
                                "-c", script, sys.executable, os.path.abspath(__file__), duskwell,
-                               extension, platform],
+                               extension, sys.argv[3]],
                               env=dict(os.environ, **{INNER: "1"})).returncode
     try:
-        run(duskwell, extension, platform)
+        run(duskwell, extension, platform, variant)
     except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
-        print("FAIL gnome %s: %s" % (platform, error))
+        print("FAIL gnome %s: %s" % (sys.argv[3], error))
         return 1
-    print("PASS gnome %s" % platform)
+    print("PASS gnome %s" % sys.argv[3])
     return 0
 
 

@@ -90,6 +90,8 @@ class Session:
         self.env = dict(os.environ, DISPLAY=":" + number, XDG_CONFIG_HOME=self.path("config"),
                         HOME=self.dir, XDG_RUNTIME_DIR=self.dir, QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
+        # An X11 session, whatever session the tests are started from.
+        self.env.pop("XDG_SESSION_TYPE", None)
         os.makedirs(self.path("config"))
         # The first monitor takes over Xvfb's one output, whose own monitor would cover both.
         for index, (name, geometry) in enumerate(monitors or []):

@@ -23,6 +23,10 @@ CASES = [
     ("wayland session, neither compositor nor X server",
      {"WAYLAND_DISPLAY": "wayland-987", "DISPLAY": ":987"},
      'nor open the X display ":987"'),
+    # Known as a Wayland session by its type alone, with no compositor to be found: no X layer.
+    ("wayland session by its type, no compositor", {"XDG_SESSION_TYPE": "wayland"},
+     "this is a Wayland session (XDG_SESSION_TYPE is wayland), but its compositor cannot be "
+     "reached: WAYLAND_DISPLAY is not set"),
 ]
 
 
@@ -34,7 +38,8 @@ def main():
     for name, extra, expected in CASES:
         with tempfile.TemporaryDirectory() as home:
             env = {k: v for k, v in os.environ.items()
-                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                "XDG_SESSION_TYPE")}
             env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_RUNTIME_DIR=home, **extra)
             run = subprocess.run([sys.argv[1]], env=env, capture_output=True, text=True,

@@ -8,19 +8,26 @@ mouse and the Xvfb's screen shows the compositor's output. Duskwell starts with 
 all and no platform chosen, as a Wayland session starts it. Beside it runs a native GTK window
 that reports the clicks it gets.
 
-- sway and KWin (layer-shell): the tint over the white desktop and over the native window; a
-  click under the tint reaches the native window; the panel's switch, clicked with the mouse,
+- First, on all three, Duskwell started as a launcher may start it, with WAYLAND_DISPLAY unset
+  and then stale but DISPLAY naming the compositor's XWayland: it finds the compositor and lays
+  its layer there (or none), so a click over the tint still reaches the native window.
+- sway and KWin (layer-shell): the tint over the white desktop and over the native window, out
+  to the output's last column and row; a click under the tint reaches the native window; the
+  panel's switch, clicked with the mouse,
   turns the tint off and on again; later launches' options reach the running Duskwell, and a
-  plain one lays no second tint; on sway, an output added later is tinted too, and so is one
-  switched off and on again.
+  plain one lays no second tint, answered by the small command alone; on sway, an output added
+  later is tinted too, and one set to scale 2 to its edges; on KWin, a layer the compositor
+  closes four times running is laid again three times, then no more, and a note says so.
 - weston (neither layer-shell nor gamma-control): no layer at all, so the native window still
-  gets its clicks; the panel opens all the same.
+  gets its clicks; the panel opens all the same, and its switch takes a click while the note
+  saying there is no tint shows.
 
 A desktop never runs its compositor as root (sway refuses to), so when the test runs as root
 (the CI does) the compositor and its clients run as `nobody`, with copies of the programs in a
 folder of theirs, in a mount namespace whose /tmp/.X11-unix is private. Exits 0 on success;
 prints what it saw otherwise.
 """
+import contextlib
 import glob
 import os
 import re
@@ -35,17 +42,21 @@ from harness import (GRAY, PANEL_CONTENT, SWITCH_CENTRE, Failure, Session, close
                      tinted, wait_for)
 
 WHITE = (255, 255, 255)
+MY_COLOR = (255, 0, 255)  # the panel's My Tint swatch, to find the panel where weston puts it
+SWATCH_INSIDE = (89, 78)  # the swatch's inside, below its border, in content coordinates
 PANEL_COLOUR = (239, 239, 239)  # Qt's window background
 TARGET = (64, 160, 224)  # the native window's colour
 TARGET_SIZE = (400, 300)
 TARGET_AT = (0, 0)       # where the window rules put the native window
 PANEL_AT = (600, 400)    # ... and the panel
-OUTPUT = (1024, 768)     # each output of the compositor, one Xvfb window each
+# Each output of the compositor, one Xvfb window each: a size at which a renderer that rounds
+# its scale up would leave the last columns and rows of a stretched pixel bare.
+OUTPUT = (1440, 900)
 WAIT_SECONDS = 30
 INNER = "DUSKWELL_WAYLAND_E2E_INNER"
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-SWAY_CONFIG = """xwayland disable
+SWAY_CONFIG = """xwayland enable
 output * bg #ffffff solid_color
 default_border none
 default_floating_border none
@@ -90,7 +101,7 @@ noborderrule=2
 """ % (TARGET_AT + PANEL_AT + OUTPUT)
 
 WESTON_INI = """[core]
-xwayland=false
+xwayland=true
 [shell]
 background-color=0xffffffff
 panel-position=none
@@ -195,8 +206,12 @@ class Desktop:
         self.write(os.path.join("config", "kwinrulesrc"), KWIN_RULES)
         # Killed, dbus-run-session leaves kwin and its bus running, and kwin spins a core once
         # its X display is gone: the session ends them all as one process group.
-        kwin = self.start(["dbus-run-session", kwin, "--x11-display", env["DISPLAY"], "--socket",
-                           "wayland-kwin", "--width", str(self.output[0]), "--height",
+        # Its session bus's address is kept, for the scripts a test hands KWin.
+        self.bus = os.path.join(self.home, "bus-address")
+        keep = 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$0"; exec "$@"'
+        kwin = self.start(["dbus-run-session", "--", "sh", "-c", keep, self.bus, kwin,
+                           "--x11-display", env["DISPLAY"], "--xwayland",
+                           "--socket", "wayland-kwin", "--width", str(self.output[0]), "--height",
                            str(self.output[1]), "--no-lockscreen", "--no-global-shortcuts",
                            "--no-kactivities"],
                           dict(env, QT_QPA_PLATFORM="offscreen", KWIN_COMPOSE="Q"),
@@ -210,6 +225,42 @@ class Desktop:
                     "--width=%d" % self.output[0], "--height=%d" % self.output[1],
                     "--config=" + ini], env)
         return "wayland-w"
+
+    def launch(self, *options):
+        """A later launch of duskwell, as the session starts it."""
+        return subprocess.run(as_user([self.program, *options]), env=self.client,
+                              cwd=self.home, capture_output=True, text=True, timeout=30)
+
+    @contextlib.contextmanager
+    def program_away(self):
+        """The full program out of the command's reach: only the command itself can answer."""
+        module = os.path.join(self.home, "duskwell-app.so")
+        os.rename(module, module + ".away")
+        try:
+            yield
+        finally:
+            os.rename(module + ".away", module)
+
+    def kwin_script(self, text):
+        """Runs a script inside KWin, through its scripting service on KWin's session bus; what
+        it prints goes to the compositor's log."""
+        path = self.write("script.js", text)
+        with open(self.bus) as f:
+            env = dict(self.client, DBUS_SESSION_BUS_ADDRESS=f.read().strip())
+        for method, args in (("loadScript", [path, "duskwell-test"]), ("start", []),
+                             ("unloadScript", ["duskwell-test"])):
+            done = subprocess.run(as_user(["gdbus", "call", "--session", "--dest", "org.kde.KWin",
+                                           "--object-path", "/Scripting", "--method",
+                                           "org.kde.kwin.Scripting." + method, *args]),
+                                  env=env, capture_output=True, text=True, timeout=20)
+            if done.returncode != 0:
+                raise Failure("KWin's %s: %s" % (method, done.stderr.strip()))
+
+    def xwayland(self):
+        """The compositor's XWayland display: the X socket that is not the Xvfb's."""
+        own = "X" + self.session.env["DISPLAY"].lstrip(":")
+        return ":" + wait_for("the compositor's XWayland", lambda: [
+            name[1:] for name in os.listdir("/tmp/.X11-unix") if name != own], WAIT_SECONDS)[0]
 
     def msg(self, *args):
         """swaymsg, on sway's socket."""
@@ -259,19 +310,60 @@ class Target:
         os.set_blocking(self.process.stdout.fileno(), False)
 
     def clicks(self):
-        text = self.process.stdout.read() or ""
+        try:
+            text = self.process.stdout.read() or ""
+        except TypeError:  # the text layer over a non-blocking pipe with nothing in it
+            text = ""
         return [line for line in text.splitlines() if line.startswith("click")]
 
 
-def check_layer_shell(session, desktop, app):
+# The output's edges, its last column and row among them, away from the windows.
+EDGES = [(0, OUTPUT[1] - 1), (OUTPUT[0] - 1, 0), (OUTPUT[0] - 1, OUTPUT[1] // 2),
+         (OUTPUT[0] // 2, OUTPUT[1] - 1), (OUTPUT[0] - 1, OUTPUT[1] - 1)]
+
+
+def check_tint_and_click(session, desktop):
+    """The whole output tinted, edges included, and a click under the tint reaches the native
+    window."""
     over_desktop = (OUTPUT[0] - 50, 50)
     over_target = (TARGET_AT[0] + 200, TARGET_AT[1] + 150)
     wait_colour(session, over_desktop, tinted(WHITE), "the tint over the desktop")
     wait_colour(session, over_target, tinted(TARGET), "the tint over the native window")
-
-    target = desktop.target
+    try:
+        session.wait_pixels(EDGES, [tinted(WHITE)] * len(EDGES), 5)
+    except Failure as error:
+        raise Failure("the tint at the output's edges: %s" % error)
+    desktop.target.clicks()  # only the click to come counts
     click(session, over_target)
-    wait_for("the native window's click", target.clicks, WAIT_SECONDS)
+    wait_for("the native window's click", desktop.target.clicks, WAIT_SECONDS)
+
+
+def check_lost_wayland_display(session, desktop):
+    """Started without WAYLAND_DISPLAY, or with a stale one, but with DISPLAY naming the
+    session's XWayland (as a launcher or service may start it): Duskwell finds the compositor and
+    lays its layer there (or none, on weston), never an X window that takes the clicks."""
+    for case, extra in (("unset", {}), ("stale", {"WAYLAND_DISPLAY": "wayland-stale"})):
+        env = dict(desktop.env, DISPLAY=desktop.xwayland(), **extra)
+        app = session.start(as_user([desktop.program]), env=env, cwd=desktop.home,
+                            stdout=open(session.path("duskwell.log"), "w"),
+                            stderr=subprocess.STDOUT)
+        try:
+            if desktop.name == "weston":
+                check_no_layer(session, desktop, app)
+            else:
+                check_tint_and_click(session, desktop)
+        except Failure as error:
+            raise Failure("WAYLAND_DISPLAY %s: %s" % (case, error))
+        app.terminate()
+        app.wait(WAIT_SECONDS)
+        # The next Duskwell finds the desktop as it was, untinted.
+        if desktop.name != "weston":
+            wait_colour(session, (OUTPUT[0] - 50, 50), WHITE, "the tint after Duskwell ended")
+
+
+def check_layer_shell(session, desktop, app):
+    over_desktop = (OUTPUT[0] - 50, 50)
+    check_tint_and_click(session, desktop)
 
     bottom = panel_bottom(session, PANEL_AT[0] + 5, PANEL_AT[1])
     switch = (PANEL_AT[0] + SWITCH_CENTRE[0], bottom + 1 - PANEL_CONTENT[1] + SWITCH_CENTRE[1])
@@ -280,10 +372,15 @@ def check_layer_shell(session, desktop, app):
     click(session, switch)
     wait_colour(session, over_desktop, tinted(WHITE), "the tint after the switch was clicked on")
 
-    # Later launches, in a session without X, reach the running Duskwell instead of starting one.
-    def launch(*options):
-        return subprocess.run(as_user([desktop.program, *options]), env=desktop.client,
-                              cwd=desktop.home, capture_output=True, text=True, timeout=30)
+    # Later launches, in a session without X, reach the running Duskwell instead of starting one,
+    # and the small command does it alone: the full program it would load is away meanwhile.
+    with desktop.program_away():
+        check_launches(session, desktop, app)
+
+
+def check_launches(session, desktop, app):
+    over_desktop = (OUTPUT[0] - 50, 50)
+    launch = desktop.launch
     off = launch("--off")
     wait_colour(session, over_desktop, WHITE, "the tint after --off (%s)" % off.stderr.strip())
     status = launch("--status")
@@ -320,12 +417,67 @@ def check_new_output(session, desktop):
     session.run(["xdotool", "windowmove", window.pop(), str(OUTPUT[0]), "0"])
     wait_colour(session, (OUTPUT[0] + 50, 50), tinted(WHITE), "the tint on the added output")
     # A monitor switched off and on again: the compositor closes the layer there, and the
-    # layer comes back with the monitor.
+    # layer comes back with the monitor. (sway 1.7 nested refuses to switch an output off,
+    # "Failed to commit output", so here the tint only has to outlast the attempt; KWin's test
+    # closes the layer for real.)
     for state in ("disable", "enable"):
         done = desktop.msg("output", "X11-1", state)
         if done.returncode != 0:
             raise Failure("swaymsg output X11-1 %s: %s" % (state, done.stderr))
     wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
+
+
+# KWin's scripts see the layer as a window of Duskwell's on its overlay layer (10).
+KWIN_CLOSE_LAYER = """
+var windows = workspace.clientList();
+for (var i = 0; i < windows.length; i++) {
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer == 10)
+        windows[i].closeWindow();
+}
+"""
+KWIN_COUNT_WINDOWS = """
+var windows = workspace.clientList(), count = 0;
+for (var i = 0; i < windows.length; i++) {
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer != 10)
+        count++;
+}
+print("duskwell windows: " + count);
+"""
+
+
+def check_close_limit(session, desktop):
+    """KWin: a compositor that closes the layer again and again gets its way. Duskwell lays it
+    again three times, then no more, and tells the user in a note beside the panel."""
+    point = (OUTPUT[0] - 50, 50)
+    for close in range(4):
+        wait_colour(session, point, tinted(WHITE), "the tint before close %d" % (close + 1))
+        desktop.kwin_script(KWIN_CLOSE_LAYER)
+        wait_colour(session, point, WHITE, "the desktop after close %d" % (close + 1))
+    time.sleep(2)  # a layer laid again comes back within a quarter of a second
+    seen = session.pixels([point])[0]
+    if not close_to(seen, WHITE):
+        raise Failure("the layer came back after the fourth close: %s" % (seen,))
+
+    def windows():
+        desktop.kwin_script(KWIN_COUNT_WINDOWS)
+        time.sleep(0.5)
+        with open(session.path("compositor.log")) as f:
+            counts = re.findall(r"duskwell windows: (\d+)", f.read())
+        return counts and int(counts[-1]) >= 2
+    wait_for("the note beside the panel that the tint is gone", windows, WAIT_SECONDS)
+
+
+def check_scale_two(session, desktop):
+    """sway: an output at scale 2 is tinted to its edges as well."""
+    done = desktop.msg("output", "X11-1", "scale", "2")
+    if done.returncode != 0:
+        raise Failure("swaymsg output X11-1 scale 2: %s" % done.stderr)
+    # The panel, twice as large now, covers the bottom right corner.
+    edges = EDGES[:-1]
+    try:
+        session.wait_pixels(edges, [tinted(WHITE)] * len(edges), WAIT_SECONDS)
+    except Failure as error:
+        raise Failure("the tint at the edges of an output at scale 2: %s" % error)
 
 
 def check_no_layer(session, desktop, app):
@@ -347,8 +499,38 @@ def check_no_layer(session, desktop, app):
     on_target = [p for p, s in zip(grid, seen) if close_to(s, TARGET)]
     if not on_target:
         raise Failure("the native window is not on the screen")
+    desktop.target.clicks()  # only the click to come counts
     click(session, on_target[len(on_target) // 2])
     wait_for("the native window's click", desktop.target.clicks, WAIT_SECONDS)
+
+
+def find_switch(session):
+    """Where weston put the panel's switch: found by the My Tint swatch's colour."""
+    grid = [(x, y) for y in range(0, OUTPUT[1], 8) for x in range(0, OUTPUT[0], 8)]
+    hits = [p for p, s in zip(grid, session.pixels(grid)) if close_to(s, MY_COLOR)]
+    if not hits:
+        raise Failure("the panel's My Tint swatch is not on the screen")
+    x, y = min(hits, key=lambda p: (p[1], p[0]))
+
+    def edge(points):
+        seen = session.pixels(points)
+        return next((i for i, s in enumerate(seen) if not close_to(s, MY_COLOR)), len(seen))
+    left = x - edge([(x - d, y) for d in range(1, 9)])
+    top = y - edge([(left, y - d) for d in range(1, 9)])
+    return (left + SWITCH_CENTRE[0] - SWATCH_INSIDE[0], top + SWITCH_CENTRE[1] - SWATCH_INSIDE[1])
+
+
+def check_switch_beside_note(session, desktop):
+    """weston: while the note that no tint can be laid shows, the panel's switch takes a click at
+    once; and the small command reads the switch from the running Duskwell in a session it
+    reaches only through the runtime folder."""
+    switch = find_switch(session)
+    with desktop.program_away():
+        for expected in ("Off", "On"):
+            click(session, switch)
+            wait_for("the switch to read %s" % expected,
+                     lambda: desktop.launch("--status").stdout.startswith(expected + " "),
+                     WAIT_SECONDS)
 
 
 def run(compositor, duskwell, xhelper):
@@ -360,16 +542,23 @@ def run(compositor, duskwell, xhelper):
             desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
         desktop.target = Target(desktop)
         program = desktop.program = desktop.copy_duskwell(duskwell)
+        desktop.write(os.path.join("config", "duskwell.txt"),
+                      "#MyTint Gray\n#Darkness 85\n#Glasses On\n#MyColor %d,%d,%d\n" % MY_COLOR)
+        check_lost_wayland_display(session, desktop)
         # As a Wayland session starts it: no X display, no Qt platform chosen.
         app = session.start(as_user([program]), env=desktop.client, cwd=desktop.home,
                             stdout=open(session.path("duskwell.log"), "w"),
                             stderr=subprocess.STDOUT)
         if compositor == "weston":
             check_no_layer(session, desktop, app)
+            check_switch_beside_note(session, desktop)
         else:
             check_layer_shell(session, desktop, app)
         if compositor == "sway":
             check_new_output(session, desktop)
+            check_scale_two(session, desktop)
+        if compositor == "kwin":
+            check_close_limit(session, desktop)
     except Failure as error:
         if os.environ.get("DUSKWELL_E2E_SHOT"):  # a picture of the failure, for whoever debugs
             session.run(["import", "-window", "root", os.environ["DUSKWELL_E2E_SHOT"]])

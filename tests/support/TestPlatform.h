@@ -43,6 +43,7 @@ public:
 class ScriptedDialogs : public platform::Dialogs {
 public:
     std::vector<std::string> messages;
+    std::vector<std::string> notes; // the boxes that do not block
     int beeps = 0;
     std::vector<std::string> colorPrompts;
     std::optional<Color> pickedColor; // nothing: the picker is cancelled
@@ -50,6 +51,7 @@ public:
     std::deque<platform::QuestionAnswer> answers; // empty: Cancel
 
     void message(const std::string& text) override { messages.push_back(text); }
+    void note(const std::string& text) override { notes.push_back(text); }
     void beep() override { ++beeps; }
     bool selectColor(Color& colour, const std::string& prompt) override
     {

@@ -79,10 +79,12 @@ struct TintOutputTest : ::testing::Test {
         composited = runs;
         changed();
     }
+    // What the user was told: in a box that leaves the panel usable, never a modal one.
     std::vector<std::string> messages()
     {
         QCoreApplication::processEvents(); // the message is posted
-        return dialogs.messages;
+        EXPECT_TRUE(dialogs.messages.empty());
+        return dialogs.notes;
     }
 };
 
@@ -198,7 +200,7 @@ TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
         composited = false;
         why = row.problem;
         gamma = {};
-        dialogs.messages.clear();
+        dialogs.notes.clear();
         make();
         ASSERT_EQ(output->Create(0, 0, 900, 900), 0); // the layer exists
         output->Show();
@@ -227,7 +229,7 @@ TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         output.reset(); // it would forget the layer's news after the next one asked for it
-        dialogs.messages.clear();
+        dialogs.notes.clear();
         composited = false;
         why = row.why;
         make();

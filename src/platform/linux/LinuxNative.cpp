@@ -18,6 +18,7 @@
 #include "platform/gnome/GnomeOverlay.h"
 #include "platform/gnome/extensionFolders.h"
 #include "platform/linux/KwinNightColor.h"
+#include "platform/linux/waylandSockets.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/accountHome.h"
 #include "platform/posix/runtimeFolder.h"
@@ -30,6 +31,7 @@
 #include "platform/x11/SelectionClaim.h"
 #include "platform/x11/X11Gamma.h"
 #include "platform/x11/XcbOverlay.h"
+#include "platform/x11/xwayland.h"
 #include "platform/xdg/XdgAutostart.h"
 #include "platform/xdg/configFolder.h"
 
@@ -46,6 +48,10 @@
 namespace duskwell::platform {
 
 namespace {
+
+// Set once before Qt starts: this is a Wayland session, whether or not its compositor answers
+// now, so an X layer would land on XWayland.
+bool g_waylandSession = false;
 
 std::optional<std::string> environmentValue(const char* name)
 {
@@ -76,6 +82,8 @@ public:
                 return std::make_unique<LayerShellOverlay>(*wayland);
             return std::make_unique<NoWaylandLayer>();
         }
+        if (g_waylandSession)
+            return std::make_unique<NoWaylandLayer>(); // the compositor went away meanwhile
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<XcbOverlay>(screens);
         return std::make_unique<WidgetOverlay>(screens);
@@ -92,6 +100,8 @@ public:
             // KWin among them: no ramps, but it says whether its own night light is on.
             return std::make_unique<KwinNightColor>();
         }
+        if (g_waylandSession)
+            return std::make_unique<InertGamma>();
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<X11Gamma>(screens);
         return std::make_unique<InertGamma>();
@@ -147,6 +157,37 @@ std::unique_ptr<Native> makeNative()
 std::unique_ptr<DisplayClaim> makeDisplayClaim()
 {
     return std::make_unique<SelectionClaim>();
+}
+
+// A launcher or service may drop WAYLAND_DISPLAY, or pass on a stale one, while DISPLAY still
+// names the session's XWayland: the compositor is then looked for where compositors listen.
+std::optional<std::string> settleWaylandSession()
+{
+    WaylandSigns signs = waylandSignsFromEnvironment();
+    if (signs.waylandDisplayAnswers) {
+        g_waylandSession = true;
+        return std::nullopt;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        int screen = 0;
+        xcb_connection_t* connection = xcb_connect(display, &screen);
+        if (xcb_connection_has_error(connection) == 0) {
+            signs.xServerAnswers = true;
+            signs.xServerIsXwayland = isXwayland(connection, screen);
+        }
+        xcb_disconnect(connection);
+    }
+    const WaylandVerdict verdict = judgeWaylandSession(signs);
+    if (verdict.kind == WaylandVerdict::Kind::NotWayland)
+        return std::nullopt;
+    g_waylandSession = true;
+    if (verdict.kind == WaylandVerdict::Kind::Unreachable)
+        return verdict.problem;
+    // Qt's platform choice, the layer's connection and the instance's name all read it later.
+    if (verdict.kind == WaylandVerdict::Kind::Found)
+        ::setenv("WAYLAND_DISPLAY", verdict.socket.c_str(), 1);
+    return std::nullopt;
 }
 
 // Qt's platform plug-ins abort the process without their display server, so it is asked here

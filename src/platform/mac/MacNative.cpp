@@ -56,6 +56,11 @@ std::unique_ptr<DisplayClaim> makeDisplayClaim()
     return std::make_unique<NoDisplayClaim>();
 }
 
+std::optional<std::string> settleWaylandSession()
+{
+    return std::nullopt; // no Wayland sessions here
+}
+
 std::optional<std::string> displayProblem()
 {
     return std::nullopt; // Qt always has a display where there is no X11

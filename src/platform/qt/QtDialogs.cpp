@@ -29,6 +29,17 @@ void QtDialogs::message(const std::string& message)
     box.exec();
 }
 
+void QtDialogs::note(const std::string& message)
+{
+    // Its own window, which deletes itself once closed; nothing waits for it.
+    auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
+                                text(message), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 void QtDialogs::beep()
 {
     QApplication::beep();

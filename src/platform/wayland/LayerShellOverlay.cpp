@@ -3,7 +3,6 @@
 
 #include "platform/wayland/WaylandConnection.h"
 
-#include "single-pixel-buffer-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -64,28 +63,34 @@ void onFrameDone(void* data, wl_callback*, std::uint32_t)
 }
 const wl_callback_listener kFrameListener = {onFrameDone};
 
-// A 1x1 buffer of premultiplied ARGB in shared memory, for compositors without single-pixel
-// buffers; nullptr when the memory cannot be had.
-wl_buffer* shmPixel(wl_shm* shm, std::uint32_t argb)
+// The picture: a square of kSide x kSide pixels of one colour, of which the surface shows only
+// the middle pixel, scaled to the output. A renderer maps each screen pixel back into the buffer
+// with a scale it rounds (wlroots' software renderer to 1/65536, rounded up: 2560 columns cover
+// 1.016 of a pixel), so the last columns and rows sample a little past the pixel shown; here they
+// land on its neighbours, which have its colour, where past a lone pixel they would find
+// nothing and stay untinted. Bilinear filtering at the first ones blends in the same colour too.
+// (A single-pixel buffer, where offered, has no neighbours to give, and is not used.)
+constexpr int kSide = 3;
+constexpr int kShown = 1; // the middle pixel's column and row
+
+// The square of premultiplied ARGB in shared memory; nullptr when the memory cannot be had.
+wl_buffer* shmSquare(wl_shm* shm, std::uint32_t argb)
 {
     const int fd = memfd_create("duskwell-tint", MFD_CLOEXEC);
     if (fd < 0)
         return nullptr;
+    std::uint32_t pixels[kSide * kSide];
+    std::fill(std::begin(pixels), std::end(pixels), argb);
     wl_buffer* buffer = nullptr;
-    if (write(fd, &argb, sizeof argb) == static_cast<ssize_t>(sizeof argb)) {
-        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, sizeof argb);
-        buffer = wl_shm_pool_create_buffer(pool, 0, 1, 1, sizeof argb, WL_SHM_FORMAT_ARGB8888);
+    if (write(fd, pixels, sizeof pixels) == static_cast<ssize_t>(sizeof pixels)) {
+        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, sizeof pixels);
+        buffer = wl_shm_pool_create_buffer(pool, 0, kSide, kSide, kSide * sizeof argb,
+                                           WL_SHM_FORMAT_ARGB8888);
         // The buffer keeps the memory; the pool and the descriptor are not needed any more.
         wl_shm_pool_destroy(pool);
     }
     close(fd);
     return buffer;
-}
-
-// The single-pixel protocol's channels run over the whole 32-bit range.
-std::uint32_t wide(std::uint32_t argb, int shift)
-{
-    return ((argb >> shift) & 0xff) * 0x01010101u;
 }
 
 } // namespace
@@ -183,6 +188,8 @@ void LayerShellOverlay::makePart(std::uint32_t outputName, wl_output* output)
     wl_surface_set_input_region(part->surface, nothing);
     wl_region_destroy(nothing);
     part->viewport = wp_viewporter_get_viewport(m_connection.viewporter(), part->surface);
+    wp_viewport_set_source(part->viewport, wl_fixed_from_int(kShown), wl_fixed_from_int(kShown),
+                           wl_fixed_from_int(1), wl_fixed_from_int(1));
     part->layer =
         zwlr_layer_shell_v1_get_layer_surface(m_connection.layerShell(), part->surface, output,
                                               ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kNamespace);
@@ -273,12 +280,7 @@ void LayerShellOverlay::send(Part& part)
     // Until the compositor has shown the last frame, a newer colour waits; the newest wins.
     if (!part.configured || part.frame || (part.current && part.shownPixel == m_pixel))
         return;
-    wl_buffer* buffer = nullptr;
-    if (wp_single_pixel_buffer_manager_v1* singlePixel = m_connection.singlePixel())
-        buffer = wp_single_pixel_buffer_manager_v1_create_u32_rgba_buffer(
-            singlePixel, wide(m_pixel, 16), wide(m_pixel, 8), wide(m_pixel, 0), wide(m_pixel, 24));
-    else
-        buffer = shmPixel(m_connection.shm(), m_pixel);
+    wl_buffer* buffer = shmSquare(m_connection.shm(), m_pixel);
     if (!buffer)
         return;
     wl_buffer_add_listener(buffer, &kBufferListener, nullptr);

@@ -24,8 +24,9 @@ class WaylandConnection;
 
 // One surface per output on the overlay layer, anchored to every edge, reserving no space,
 // taking no keyboard and with an empty input region, so every click reaches the window beneath.
-// The picture is one premultiplied pixel that the compositor scales to the output (a single-pixel
-// buffer where offered, else a 1x1 shared-memory one), so a step costs the same at any size; at
+// The picture is one premultiplied pixel that the compositor scales to the output (the middle of
+// a 3x3 shared-memory square of one colour, so that no renderer's rounding leaves the last
+// columns and rows bare), so a step costs the same at any size; at
 // most one frame per surface is in flight, and a step asked meanwhile replaces the one waiting.
 // Surfaces exist only while the layer shows. Outputs are followed as the compositor announces
 // them. A surface the compositor closes is made again, unless it closes it a few times in a row;

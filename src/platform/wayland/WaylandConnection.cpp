@@ -1,7 +1,6 @@
 // A Wayland connection of the program's own, beside Qt's, with its events read on Qt's event loop.
 #include "platform/wayland/WaylandConnection.h"
 
-#include "single-pixel-buffer-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-gamma-control-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -82,8 +81,6 @@ WaylandConnection::~WaylandConnection()
         zwlr_gamma_control_manager_v1_destroy(m_gammaControl);
     if (m_layerShell)
         zwlr_layer_shell_v1_destroy(m_layerShell);
-    if (m_singlePixel)
-        wp_single_pixel_buffer_manager_v1_destroy(m_singlePixel);
     if (m_viewporter)
         wp_viewporter_destroy(m_viewporter);
     if (m_shm)
@@ -102,7 +99,7 @@ bool WaylandConnection::usable() const
 
 bool WaylandConnection::offersLayer() const
 {
-    return usable() && m_layerShell && m_compositor && (m_singlePixel || m_shm) && m_viewporter;
+    return usable() && m_layerShell && m_compositor && m_shm && m_viewporter;
 }
 
 void WaylandConnection::globalAdded(wl_registry* registry, std::uint32_t name,
@@ -118,9 +115,6 @@ void WaylandConnection::globalAdded(wl_registry* registry, std::uint32_t name,
         m_shm = bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
     } else if (is(wp_viewporter_interface) && !m_viewporter) {
         m_viewporter = bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
-    } else if (is(wp_single_pixel_buffer_manager_v1_interface) && !m_singlePixel) {
-        m_singlePixel = bind<wp_single_pixel_buffer_manager_v1>(
-            registry, name, wp_single_pixel_buffer_manager_v1_interface, version, 1);
     } else if (is(zwlr_layer_shell_v1_interface) && !m_layerShell) {
         // Version 3 destroys the shell object cleanly; the layer needs nothing of version 4.
         m_layerShell =

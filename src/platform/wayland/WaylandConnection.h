@@ -16,7 +16,6 @@ struct wl_display;
 struct wl_output;
 struct wl_registry;
 struct wl_shm;
-struct wp_single_pixel_buffer_manager_v1;
 struct wp_viewporter;
 struct zwlr_gamma_control_manager_v1;
 struct zwlr_layer_shell_v1;
@@ -47,13 +46,12 @@ public:
     wl_compositor* compositor() const { return m_compositor; }
     wl_shm* shm() const { return m_shm; }
     wp_viewporter* viewporter() const { return m_viewporter; }
-    wp_single_pixel_buffer_manager_v1* singlePixel() const { return m_singlePixel; }
     zwlr_layer_shell_v1* layerShell() const { return m_layerShell; }
     zwlr_gamma_control_manager_v1* gammaControl() const { return m_gammaControl; }
     /// The outputs there are now, in the order the compositor announced them.
     const std::vector<Output>& outputs() const { return m_outputs; }
 
-    /// Whether a layer can be drawn: layer-shell, a compositor and a way to scale one pixel.
+    /// Whether a layer can be drawn: layer-shell, a compositor, shared memory and a viewport.
     bool offersLayer() const;
 
     /// Calls changed on the event loop after outputs came or went, or the connection failed;
@@ -81,7 +79,6 @@ private:
     wl_compositor* m_compositor = nullptr;
     wl_shm* m_shm = nullptr;
     wp_viewporter* m_viewporter = nullptr;
-    wp_single_pixel_buffer_manager_v1* m_singlePixel = nullptr;
     zwlr_layer_shell_v1* m_layerShell = nullptr;
     zwlr_gamma_control_manager_v1* m_gammaControl = nullptr;
     std::vector<Output> m_outputs;
