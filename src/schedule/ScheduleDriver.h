@@ -68,6 +68,7 @@ signals:
 private:
     ScheduleState stateNow(std::int64_t now);
     void arm(std::int64_t now);
+    void followClockSteps(std::int64_t now);
 
     PrefModule& m_prefModule;
     const platform::Clock& m_clock;
@@ -79,6 +80,9 @@ private:
     int m_drawn = -1;    // the darkness of the last drawing
     int m_armedFor = -1; // the slider's darkness the fade's steps were timed for
     std::int64_t m_wakeAt = kNever;
+    // Both clocks as last read, to tell time that passed from the system clock being set back.
+    std::int64_t m_lookedAt = 0;
+    std::int64_t m_lookedAtSteady = 0;
     QTimer m_timer;
 };
 
