@@ -7,8 +7,14 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QThread>
+
+#include <cerrno>
+
+#include <signal.h>
 
 namespace duskwell {
 namespace {
@@ -98,20 +104,20 @@ SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
                  "display keeps this Duskwell single.");
         return Role::First;
     }
-    if (m_lock.tryLock(0)) {
-        if (const auto problem = m_server.listen(m_socketPath))
-            qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
-                     qPrintable(*problem));
-        else
-            m_display.publish(m_socketPath.toStdString());
-        return Role::First;
-    }
+    if (m_lock.tryLock(0))
+        return listen();
     if (m_lock.error() != QLockFile::LockFailedError) {
         qWarning("duskwell: cannot take the lock %s; not checking for another instance.",
                  qPrintable(m_lockPath));
         return Role::First;
     }
-    return askHolder(request);
+    Reach reach = Reach::NoListener;
+    const Role role = askHolder(request, &reach);
+    // Nothing ever listened while we waited: the holder was a launch that ended before it could
+    // (a failed start), not a Duskwell. The lock is free again unless another launch won it.
+    if (role == Role::Unanswered && reach == Reach::NoListener && m_lock.tryLock(0))
+        return listen();
+    return role;
 }
 
 SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
@@ -124,21 +130,44 @@ SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
     }
     if (m_lockPath.isEmpty())
         return Role::Absent;
-    if (m_lock.tryLock(0)) {
-        m_lock.unlock();
+    // Only looked at, never taken, however briefly: a launch that tried the lock in that moment
+    // would take this question for a running Duskwell and not start (a status bar asks at login,
+    // as the session's Duskwell starts).
+    if (!lockHeld())
         return Role::Absent;
-    }
-    // A lock that cannot be read at all: an instance may still be listening.
-    if (m_lock.error() != QLockFile::LockFailedError) {
-        const Role role = askHolder(request);
-        return role == Role::Unanswered ? Role::Absent : role;
-    }
     return askHolder(request);
 }
 
-SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request)
+bool SingleInstance::lockHeld() const
 {
-    m_reply = askInstance(m_socketPath, request, QDeadlineTimer(kAnswerTimeoutMs));
+    if (!QFileInfo::exists(m_lockPath))
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    // A lock file being written this moment reads as nothing yet: its holder is starting.
+    if (!m_lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return true;
+    if (host != QSysInfo::machineHostName())
+        return true; // a holder elsewhere, on a shared folder: only its socket can tell
+    // Signal 0 sends nothing: it only says whether the process is there (EPERM: another user's).
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+SingleInstance::Role SingleInstance::listen()
+{
+    if (const auto problem = m_server.listen(m_socketPath))
+        qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
+                 qPrintable(*problem));
+    else
+        m_display.publish(m_socketPath.toStdString());
+    return Role::First;
+}
+
+SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request, Reach* reach)
+{
+    m_reply = askInstance(m_socketPath, request, QDeadlineTimer(kAnswerTimeoutMs),
+                          QDeadlineTimer(QDeadlineTimer::Forever), reach);
     return m_reply ? Role::Second : Role::Unanswered;
 }
 

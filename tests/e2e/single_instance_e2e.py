@@ -13,6 +13,9 @@ Usage: single_instance_e2e.py CASE DUSKWELL XHELPER, CASE one of:
   squatter              another X client holds the selection: a launch starts all the same and
                         names it, the command line reaches the real Duskwell; a program's answer
                         reaches the terminal only printable
+  beside-status         launches started together with `duskwell --status` queries (a status
+                        bar at login), ten times while busy loops load every core: each launch
+                        becomes the running Duskwell, none takes a query for one
   runtime-folder-taken  no XDG_RUNTIME_DIR, and another user (nobody) made the fallback folders
                         first: the command line still reaches the running Duskwell, and nothing
                         is written in that user's folders or at the filesystem root (root only)
@@ -268,9 +271,40 @@ def squatter(session):
         raise Failure("the answer reached the terminal as %r" % status.stdout)
 
 
+def beside_status(session):
+    def status():
+        return subprocess.run([session.duskwell, "--status"], env=session.env,
+                              capture_output=True, text=True, timeout=60)
+
+    busy = [session.start([sys.executable, "-c", "while True: pass"])
+            for _ in range(min(4, 2 * len(os.sched_getaffinity(0))))]
+    try:
+        for attempt in range(10):
+            name = "launch%d" % attempt
+            queries = [launch(session, "status%d-%d" % (attempt, i),
+                              command=[session.duskwell, "--status"]) for i in range(2)]
+            started = launch(session, name)
+            queries += [launch(session, "status%d-%d" % (attempt, i),
+                               command=[session.duskwell, "--status"]) for i in range(2, 4)]
+            for query in queries:
+                query.wait(60)
+            wait_for("%s to answer" % name,
+                     lambda: status().returncode == 0 or started.poll() is not None, 60)
+            if started.poll() is not None:
+                raise Failure("launch %d beside --status exited with %d: %s"
+                              % (attempt, started.returncode, log(session, name)))
+            started.send_signal(signal.SIGTERM)
+            started.wait(30)
+            wait_for("%s gone" % name, lambda: status().returncode != 0, 30)
+    finally:
+        for process in busy:
+            process.kill()
+            process.wait()
+
+
 CASES = {"same-session": same_session, "other-runtime-folder": other_runtime_folder,
          "other-user": other_user, "runtime-folder-taken": runtime_folder_taken,
-         "squatter": squatter}
+         "squatter": squatter, "beside-status": beside_status}
 
 
 if __name__ == "__main__":
