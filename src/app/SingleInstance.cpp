@@ -91,32 +91,44 @@ SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 {
+    bool silentHolder = false;
     if (m_display.claim() == platform::DisplayClaim::Outcome::HeldByOther) {
         if (const auto role = askDisplayHolder(request))
             return *role;
-        // Whoever holds the display is no Duskwell: it must not keep the user from one.
-        qWarning("duskwell: the display's claim is held by %s, which is not a Duskwell; starting "
-                 "anyway.",
-                 m_display.holderDescription().c_str());
+        // Whoever holds the display does not answer as a Duskwell: it must not keep the user from
+        // one. This user's own Duskwell, if one runs (a program took the claim from it), still
+        // holds the lock below and answers on its socket.
+        silentHolder = true;
     }
+    const auto starting = [&] {
+        if (silentHolder)
+            qWarning("duskwell: the display's claim is held by %s, which does not answer as a "
+                     "Duskwell; starting anyway.",
+                     m_display.holderDescription().c_str());
+        return Role::First;
+    };
     if (m_lockPath.isEmpty()) {
         qWarning("duskwell: no private runtime folder for the lock and the socket; only the "
                  "display keeps this Duskwell single.");
-        return Role::First;
+        return starting();
     }
-    if (m_lock.tryLock(0))
-        return listen();
+    if (m_lock.tryLock(0)) {
+        listen();
+        return starting();
+    }
     if (m_lock.error() != QLockFile::LockFailedError) {
         qWarning("duskwell: cannot take the lock %s; not checking for another instance.",
                  qPrintable(m_lockPath));
-        return Role::First;
+        return starting();
     }
     Reach reach = Reach::NoListener;
     const Role role = askHolder(request, &reach);
     // Nothing ever listened while we waited: the holder was a launch that ended before it could
     // (a failed start), not a Duskwell. The lock is free again unless another launch won it.
-    if (role == Role::Unanswered && reach == Reach::NoListener && m_lock.tryLock(0))
-        return listen();
+    if (role == Role::Unanswered && reach == Reach::NoListener && m_lock.tryLock(0)) {
+        listen();
+        return starting();
+    }
     return role;
 }
 
@@ -125,8 +137,10 @@ SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
     if (m_display.heldByOther()) {
         if (const auto role = askDisplayHolder(request))
             return *role;
-        qWarning("duskwell: the display's claim is held by %s, which is not a Duskwell.",
-                 m_display.holderDescription().c_str());
+        if (!lockHeld())
+            qWarning("duskwell: the display's claim is held by %s, which does not answer as a "
+                     "Duskwell.",
+                     m_display.holderDescription().c_str());
     }
     if (m_lockPath.isEmpty())
         return Role::Absent;
@@ -154,14 +168,13 @@ bool SingleInstance::lockHeld() const
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-SingleInstance::Role SingleInstance::listen()
+void SingleInstance::listen()
 {
     if (const auto problem = m_server.listen(m_socketPath))
         qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
                  qPrintable(*problem));
     else
         m_display.publish(m_socketPath.toStdString());
-    return Role::First;
 }
 
 SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request, Reach* reach)
@@ -196,11 +209,16 @@ std::optional<SingleInstance::Role> SingleInstance::askDisplayHolder(const Insta
     case Reach::OtherUser:
     case Reach::Denied:
         // Another user's Duskwell, whose socket is out of reach (or reachable only by root, who
-        // must not tell it anything): only the display carries a plain request there.
+        // must not tell it anything): only the display carries a plain request there, and a
+        // Duskwell answers that it heard it.
         if (request.kind == InstanceRequest::Kind::Raise && m_display.askHolderToRaise()) {
             m_reply = InstanceReply{InstanceReply::Kind::Raised, {}};
             return Role::Second;
         }
+        // This user's own Duskwell may run beside it, having lost the claim: it answers on its
+        // socket. A plain launch whose raise went unheard starts, kept single by the lock.
+        if (lockHeld() || request.kind == InstanceRequest::Kind::Raise)
+            return std::nullopt;
         return Role::Unanswered;
     case Reach::NoListener:
         break;

@@ -61,7 +61,7 @@ public:
 private:
     Role askHolder(const InstanceRequest& request, Reach* reach = nullptr);
     // Listens for later launches, now that this one holds the lock, and says where on the display.
-    Role listen();
+    void listen();
     // Whether a live process holds the lock, found without taking it.
     bool lockHeld() const;
     // Nothing when the display's holder is not a Duskwell.

@@ -124,8 +124,10 @@ TEST(SingleInstance, TheDisplaysClaimDecidesWhateverTheRuntimeFolder)
          kPlainLaunch, Role::First, 0},
         {"held, another user's socket: asked through the display", Outcome::HeldByOther,
          Holder::OtherUser, true, kPlainLaunch, Role::Second, 1},
-        {"held, and the holder cannot be asked", Outcome::HeldByOther, Holder::OtherUser, false,
-         kPlainLaunch, Role::Unanswered, 1},
+        // Any client can hold the claim and name another user's socket: one that does not answer
+        // the raise is no Duskwell, and this user's lock keeps this one single.
+        {"held, and the holder does not answer the raise", Outcome::HeldByOther, Holder::OtherUser,
+         false, kPlainLaunch, Role::First, 1},
         // The display carries no answer, and options need one: never sent that way.
         {"held, options, another user's socket", Outcome::HeldByOther, Holder::OtherUser, true,
          kOptions, Role::Unanswered, 0},
