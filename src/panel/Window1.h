@@ -62,6 +62,10 @@ public:
     // Closes from code (Quit, logging out, a quit signal) always end the program.
     void setCloseHides(std::function<bool()> closeHides) { m_closeHides = std::move(closeHides); }
 
+    // Whether the change being reported is one step of a drag (the slider held, the panel being
+    // moved), which more will follow, rather than a settled one.
+    bool changeInProgress() const { return m_moving || DarknessSlider->isSliderDown(); }
+
 signals:
     // The panel came back from being minimised.
     void restored();
@@ -103,6 +107,7 @@ private:
     SwitchControl m_control;
     std::function<bool()> m_closeHides;
     bool m_closed = false;
+    bool m_moving = false; // while a move is reported
 };
 
 } // namespace duskwell
