@@ -147,6 +147,11 @@ void App::start(const Command& launch)
     m_window1->setCloseHides([this] { return m_tray->available(); });
     QObject::connect(m_window1.get(), &Window1::hiddenByClose, m_tray.get(),
                      [this] { m_tray->sayStillRunning(); });
+    // With the tray gone nothing could bring a hidden panel back: it comes back by itself.
+    QObject::connect(m_tray.get(), &TrayIcon::trayLost, m_window1.get(), [panel] {
+        if (panel->isHidden())
+            bringToFront(panel);
+    });
     QObject::connect(m_window1.get(), &Window1::prefsChanged, m_tray.get(),
                      [this] { showState(); });
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, m_tray.get(),
