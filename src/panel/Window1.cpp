@@ -314,6 +314,11 @@ void Window1::Event_Moved()
     m_moving = false;
 }
 
+bool Window1::changeInProgress() const
+{
+    return m_moving || DarknessSlider->isSliderDown();
+}
+
 void Window1::Event_Close()
 {
     // Saved once, however many close requests arrive while quitting.

@@ -64,7 +64,7 @@ public:
 
     // Whether the change being reported is one step of a drag (the slider held, the panel being
     // moved), which more will follow, rather than a settled one.
-    bool changeInProgress() const { return m_moving || DarknessSlider->isSliderDown(); }
+    bool changeInProgress() const;
 
 signals:
     // The panel came back from being minimised.
