@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -184,6 +185,22 @@ TEST(SingleInstance, AQuestionGoesToTheDisplaysHolderAndNeverClaims)
     claim.outcome = Outcome::Unavailable;
     EXPECT_EQ(instance.ask(kOptions), Role::Absent);
     EXPECT_TRUE(claim.published.empty());
+}
+
+// A question taking the lock even for a moment makes a launch at that moment take it for a
+// running Duskwell that does not answer: the runtime folder must not be written at all.
+TEST(SingleInstance, AQuestionNeverTakesTheLockNotEvenForAMoment)
+{
+    QTemporaryDir folder;
+    ScriptedClaim claim;
+    SingleInstance instance(folder.path(), QStringLiteral("xcb-_0"), claim);
+    const QByteArray path = QFile::encodeName(folder.path());
+    const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), longAgo, 0), 0);
+    EXPECT_EQ(instance.ask(kOptions), Role::Absent);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_mtime, 1000) << "a file was made or removed in the runtime folder";
 }
 
 TEST(SingleInstance, ARaiseRequestThroughTheDisplayIsAPlainLaunchsRequest)
