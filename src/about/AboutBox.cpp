@@ -88,10 +88,12 @@ AboutBox::AboutBox(platform::Browser& browser, QWidget* parent)
     design->addWidget(StaticText2, {80, 86, 104, 87}, label);
     StaticText1 = makeLabel(this, QStringLiteral("Duskwell"), arial(30), Qt::AlignCenter);
     design->addWidget(StaticText1, {20, 20, 224, 45}, label);
-    StaticText3 =
-        makeLabel(this, QStringLiteral("Version:"), arial(12), Qt::AlignLeft | Qt::AlignVCenter);
+    // The version line is body text: it grows with the desktop's font as the credits do.
+    const int versionPixels = DesignLayout::followingFont(12, font());
+    StaticText3 = makeLabel(this, QStringLiteral("Version:"), arial(versionPixels),
+                            Qt::AlignLeft | Qt::AlignVCenter);
     design->addWidget(StaticText3, {72, 60, 56, 20}, label);
-    StaticText4 = makeLabel(this, QStringLiteral("1.1.0 Intel"), arial(12),
+    StaticText4 = makeLabel(this, QStringLiteral("1.1.0 Intel"), arial(versionPixels),
                             Qt::AlignRight | Qt::AlignVCenter);
     design->addWidget(StaticText4, {129, 60, 63, 20}, label);
     SupportButton = makeButton(this, QStringLiteral("Support Quillbrook"));

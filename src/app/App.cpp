@@ -9,6 +9,7 @@
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Screens.h"
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
@@ -17,6 +18,8 @@
 #include "settings/prefs.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
+#include "tint/tint.h"
+#include "tint/warmthText.h"
 #include "tray/TrayIcon.h"
 #include "ui/SingleWindow.h"
 #include "update/selfTest.h"
@@ -27,6 +30,7 @@
 #include <QMenu>
 #include <QSlider>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace duskwell {
@@ -97,7 +101,10 @@ void App::start(const Command& launch)
     // shows for a moment first; like a click, it overrides the schedule until its next change.
     control.onAtOpen = !launch.pauseMinutes && switchAfter(scheduled, launch.switchTo);
     control.drawnDarkness = [this](int darkness) { return m_schedule->drawnDarkness(darkness); };
+    control.drawnWarmth = [this](int kelvin) { return m_schedule->drawnWarmth(kelvin); };
     control.userSwitched = [this] { m_schedule->userSwitched(); };
+    if (control.onAtOpen)
+        drawBeforePanel();
     m_window1 = std::make_unique<Window1>(
         m_module1, m_prefModule, m_platform, [this] { saveAtClose(); }, std::move(control));
     m_opened = prefsLines(m_module1, m_prefModule);
@@ -107,6 +114,9 @@ void App::start(const Command& launch)
         else
             saveNow();
     });
+    // A warmth is chosen from a menu, not dragged: nothing more is coming, so it is written now.
+    QObject::connect(m_window1.get(), &Window1::warmthChanged, &m_saveSoon,
+                     [this] { saveNow(); });
     // The Schedule window's edits, and the switch the schedule sets, are kept the same way.
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, &m_saveSoon,
                      [this] { saveNow(); });
@@ -120,7 +130,8 @@ void App::start(const Command& launch)
         m_schedule->userSwitched();
     m_schedule->attach({[panel] { return panel->Checkbox1->isChecked(); },
                         [panel](bool on) { panel->setSwitch(on); },
-                        [panel] { panel->redrawTint(); }});
+                        [panel] { panel->redrawTint(); },
+                        [panel](int kelvin) { panel->setWarmth(kelvin); }});
     m_menuBar1->showOn(*m_window1);
     m_window1->AddMenuHandlers(
         [bar = m_menuBar1.data()](QWidget* window, const QString& name, MenuBar1::Handler handler) {
@@ -137,6 +148,7 @@ void App::start(const Command& launch)
         step.darknessSteps = steps;
         applyCommand(step);
     };
+    commands.chooseWarmth = [panel](int kelvin) { panel->setWarmth(kelvin); };
     commands.pauseOrResume = [this] { FilePause_Action(); };
     commands.showSchedule = [this] { FileSchedule_Action(); };
     commands.showPanel = [panel] { bringToFront(panel); };
@@ -156,17 +168,38 @@ void App::start(const Command& launch)
                      [this] { showState(); });
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, m_tray.get(),
                      [this] { showState(); });
-    QObject::connect(m_tray->menu(), &QMenu::aboutToShow, m_tray.get(), [this] { showState(); });
+    QObject::connect(m_tray->menu(), &QMenu::aboutToShow, m_tray.get(), [this] {
+        askWarmthProblem();
+        showState();
+    });
+    QObject::connect(m_window1.get(), &Window1::warmthChanged, m_tray.get(), [this] {
+        askWarmthProblem();
+        showState();
+    });
+    askWarmthProblem();
     showState();
     if (!launch.hidden)
         m_window1->show();
 }
 
+void App::askWarmthProblem()
+{
+    m_warmthProblem = m_module1.w ? m_module1.w->warmthProblem()
+                                  : std::optional(platform::WarmthProblem::NoRoute);
+}
+
 void App::showState()
 {
+    const auto problem = m_warmthProblem;
+    const std::string problemLine = problem ? warmthProblemLine(*problem) : std::string();
+    const bool noRoute = problem == platform::WarmthProblem::NoRoute;
+    m_menuBar1->showWarmth(m_prefModule.warmth, QString::fromStdString(problemLine), noRoute);
     if (!m_window1 || !m_tray)
         return;
     TrayState state;
+    state.warmth = m_prefModule.warmth;
+    state.warmthProblem = problemLine;
+    state.warmthNoRoute = noRoute;
     state.on = m_window1->Checkbox1->isChecked();
     state.tint = m_window1->TintColor->currentText().toStdString();
     state.darkness = m_window1->DarknessSlider->value();
@@ -230,6 +263,23 @@ void App::CreateWindow()
     duskwell::CreateWindow(m_module1, m_platform);
 }
 
+// What a launch is waited for is the tint: it is laid before the panel's widgets are built, which
+// takes a good part of the start. It is the colour the panel's own first drawing paints again a
+// moment later: the slider's range holds the darkness, a tint the menu does not list draws as the
+// menu's empty text does, and the warmth is the panel's.
+void App::drawBeforePanel()
+{
+    const int darkness = std::clamp(m_prefModule.Darkness, kDarknessMin, kDarknessMax);
+    const std::optional<int> row = tintIndex(m_prefModule.MyTint);
+    const std::string_view menuText = row ? kTintNames[static_cast<std::size_t>(*row)] : "";
+    m_module1.w->Show();
+    draw(m_module1, m_schedule->drawnDarkness(darkness), menuText);
+    // The warmth too, as the panel puts it after its drawing: the screens start neutral.
+    const int warmth = m_schedule->drawnWarmth(m_prefModule.warmth);
+    if (warmth != kWarmthNeutral)
+        applyWarmth(m_module1, warmth);
+}
+
 void App::saveNow()
 {
     m_saveSoon.stop();
@@ -282,23 +332,40 @@ void App::AddMenuHandlers()
         showStartAtLogin();
         showState();
     });
+    // Whether warmth can show may change behind the program's back (another night light
+    // starting, an extension turned off): asked again each time the menu opens.
+    QObject::connect(m_menuBar1->WarmthMenu, &QMenu::aboutToShow, [this] {
+        askWarmthProblem();
+        showState();
+    });
+    for (const int kelvin : kWarmthSteps) {
+        m_menuBar1->addApplicationHandler(QString::fromStdString("Warmth" + std::to_string(kelvin)),
+                                          [this, kelvin] {
+                                              if (!m_window1)
+                                                  return false;
+                                              m_window1->setWarmth(kelvin);
+                                              return true;
+                                          });
+    }
     showStartAtLogin();
 }
 
 void App::showStartAtLogin()
 {
     m_menuBar1->FileStartatLogin->setVisible(m_platform.autostart.offered());
-    m_menuBar1->FileStartatLogin->setChecked(m_platform.autostart.enabled());
+    // Ticked only when the entry starts this very program: an entry left by another copy (a
+    // build, an older install) is replaced by a click, not removed.
+    m_menuBar1->FileStartatLogin->setChecked(
+        m_platform.autostart.enabled(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 bool App::FileStartatLogin_Action()
 {
     platform::Autostart& autostart = m_platform.autostart;
-    const bool wasOn = autostart.enabled();
     // The program running now, wherever it was started from, is the one the desktop will start.
-    const auto problem =
-        wasOn ? autostart.disable()
-              : autostart.enable(QCoreApplication::applicationFilePath().toStdString());
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const bool wasOn = autostart.enabled(program);
+    const auto problem = wasOn ? autostart.disable() : autostart.enable(program);
     if (problem)
         m_platform.dialogs.message(std::string(wasOn ? "Duskwell will still start at login: "
                                                      : "Duskwell cannot start at login: ") +
@@ -317,6 +384,8 @@ void App::applyCommand(const Command& command)
     if (command.tint)
         panel->TintColor->setCurrentIndex(*command.tint);
     panel->DarknessSlider->setValue(darknessAfter(panel->DarknessSlider->value(), command));
+    if (command.warmth || command.warmthSteps != 0)
+        panel->setWarmth(warmthAfter(m_prefModule.warmth, command));
     // A click, as the user's: it flips the box and runs the switch's handler.
     const bool on = panel->Checkbox1->isChecked();
     if (switchAfter(on, command.switchTo) != on)
@@ -333,9 +402,9 @@ std::string App::statusLine() const
         m_schedule->paused()
             ? clockText(m_platform.zone, m_schedule->pausedUntil(), m_platform.clock.msSinceEpoch())
             : std::string();
-    return duskwell::statusLine(m_window1->Checkbox1->isChecked(),
-                                m_window1->TintColor->currentText().toStdString(),
-                                m_window1->DarknessSlider->value(), pausedUntil);
+    return duskwell::statusLine(
+        m_window1->Checkbox1->isChecked(), m_window1->TintColor->currentText().toStdString(),
+        m_window1->DarknessSlider->value(), pausedUntil, m_prefModule.warmth);
 }
 
 InstanceReply App::answer(const InstanceRequest& request)

@@ -4,6 +4,7 @@
 #include "command/command.h"
 #include "command/instanceMessages.h"
 #include "core/state.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 
 #include <QPointer>
@@ -63,6 +64,7 @@ public:
 private:
     void Event_Open();
     void CreateWindow();
+    void drawBeforePanel();
 
     // The application's menu commands, bound before the start-up handler runs; each opens
     // its window's one instance or brings it to the front.
@@ -74,8 +76,14 @@ private:
     bool FileQuit_Action();
     bool FileStartatLogin_Action();
     bool FilePause_Action();
-    // Shows the switch, the tint, the darkness and the pause in the tray and the Pause item.
+    // Shows the switch, the tint, the darkness, the warmth and the pause in the tray, the Pause
+    // item and the Warmth menu.
     void showState();
+    // Whether warmth can show may change behind the program's back (another night light
+    // starting, an extension turned off), and finding out may look through the running
+    // programs: asked as a Warmth menu opens and after each warmth change, not at every step of
+    // the slider.
+    void askWarmthProblem();
     // A click on the tray icon: the panel comes to the front, or goes away if it is shown.
     void togglePanel();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.
@@ -104,6 +112,8 @@ private:
     QTimer m_saveSoon;                // restarted by each change
     PrefsText m_opened;               // the settings as the panel opened with them
     std::optional<PrefsText> m_saved; // the text this run last wrote
+    // As last asked; the menu bar's Warmth menu exists before the panel, its steps wait for it.
+    std::optional<platform::WarmthProblem> m_warmthProblem = platform::WarmthProblem::NoRoute;
 };
 
 } // namespace duskwell

@@ -2,8 +2,10 @@
 #include "app/MenuBar1.h"
 
 #include "platform/MenuPlacement.h"
+#include "tint/warmthText.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QWindow>
@@ -25,6 +27,23 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     // Ticked while the desktop will start Duskwell at login; its handler keeps the tick true.
     FileStartatLogin = makeItem(FileMenu, "FileStartatLogin", "Start at &Login");
     FileStartatLogin->setCheckable(true);
+
+    // The warmth of the screen's white, in named steps.
+    WarmthMenu = addMenu(QStringLiteral("&Warmth"));
+    WarmthMenu->setObjectName(QStringLiteral("WarmthMenu"));
+    WarmthProblem = WarmthMenu->addAction(QString());
+    WarmthProblem->setObjectName(QStringLiteral("WarmthProblem"));
+    WarmthProblem->setEnabled(false);
+    WarmthProblem->setVisible(false);
+    auto* steps = new QActionGroup(WarmthMenu);
+    steps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const int kelvin : kWarmthSteps) {
+        const std::string name = "Warmth" + std::to_string(kelvin);
+        QAction* step = makeItem(WarmthMenu, name.c_str(), warmthMenuText(kelvin).c_str());
+        step->setCheckable(true);
+        steps->addAction(step);
+        WarmthSteps.push_back(step);
+    }
 
     CheckforUpdateMenu = addMenu(QStringLiteral("&Check for Update"));
     CheckforUpdateMenu->setObjectName(QStringLiteral("CheckforUpdateMenu"));
@@ -48,7 +67,7 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     FileQuit->setMenuRole(QAction::QuitRole);
     m_placement.placeQuitItem(*FileMenu, FileQuit);
 
-    for (QMenu* menu : {FileMenu, CheckforUpdateMenu, HelpMenu})
+    for (QMenu* menu : {FileMenu, WarmthMenu, CheckforUpdateMenu, HelpMenu})
         connect(menu, &QMenu::aboutToShow, this, &MenuBar1::updateEnabled);
     // Shortcuts of disabled items do nothing, so the state follows the front window at once.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuBar1::updateEnabled);
@@ -118,6 +137,18 @@ void MenuBar1::updateEnabled()
     for (QAction* action : {FilePrintHelp, FileSchedule, FileStartatLogin, FileQuit,
                             CheckforUpdateCheckNow, HelpShowHelp, HelpAbout})
         action->setEnabled(handlerFor(action->objectName()) != nullptr);
+    for (QAction* step : WarmthSteps)
+        step->setEnabled(m_warmthRoute && handlerFor(step->objectName()) != nullptr);
+}
+
+void MenuBar1::showWarmth(int kelvin, const QString& problem, bool noRoute)
+{
+    for (std::size_t i = 0; i < WarmthSteps.size(); ++i)
+        WarmthSteps[i]->setChecked(kWarmthSteps[i] == kelvin);
+    WarmthProblem->setText(problem);
+    WarmthProblem->setVisible(!problem.isEmpty());
+    m_warmthRoute = !noRoute;
+    updateEnabled();
 }
 
 void MenuBar1::showOn(QMainWindow& panel)

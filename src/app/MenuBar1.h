@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -38,6 +39,9 @@ public:
     QAction* FilePause = nullptr; // "Pause for 1 Hour", or "Resume" while a pause runs
     QAction* FileStartatLogin = nullptr;
     QAction* FileQuit = nullptr; // where the platform puts Quit: end of File, or the app menu
+    QMenu* WarmthMenu = nullptr;
+    QAction* WarmthProblem = nullptr;  // why warmth cannot show; hidden while it can
+    std::vector<QAction*> WarmthSteps; // "Warmth6500"...: one per kWarmthSteps, in order
     QMenu* CheckforUpdateMenu = nullptr;
     QAction* CheckforUpdateCheckNow = nullptr;
     QMenu* HelpMenu = nullptr;
@@ -59,10 +63,16 @@ public:
     // or as the application's menu bar that every window without its own shows.
     void showOn(QMainWindow& panel);
 
+    // Ticks the step of this warmth (none for one between the steps). A problem, when there is
+    // one, is shown at the top of the menu; where warmth has no way to the screen at all the
+    // steps are disabled.
+    void showWarmth(int kelvin, const QString& problem, bool noRoute);
+
 private:
     QAction* makeItem(QMenu* menu, const char* name, const char* text);
     const Handler* handlerFor(const QString& name) const;
     void updateEnabled();
+    bool m_warmthRoute = true;
 
     platform::MenuPlacement& m_placement;
     std::map<QString, Handler> m_applicationHandlers;

@@ -13,6 +13,7 @@
 #include "ui/SingleWindow.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,9 @@ extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char
         std::fprintf(stderr, "duskwell: %s\n", problem->c_str());
         return kExitFailed;
     }
+
+    if (const auto rules = qtLoggingRules(std::getenv("QT_LOGGING_RULES")))
+        QLoggingCategory::setFilterRules(QString::fromStdString(*rules));
 
     // Qt's own options (-platform, -display...) were refused above: argv holds only ours.
     QApplication application(argc, argv);

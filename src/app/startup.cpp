@@ -22,4 +22,11 @@ std::optional<std::string> forcedQtPlatform(const char* waylandDisplay, const ch
     return std::nullopt;
 }
 
+std::optional<std::string> qtLoggingRules(const char* userRules)
+{
+    if (isSet(userRules))
+        return std::nullopt;
+    return "qt.*.debug=false\nqt.*.info=false\nqt.*.warning=false";
+}
+
 } // namespace duskwell

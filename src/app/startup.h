@@ -13,4 +13,10 @@ namespace duskwell {
 std::optional<std::string> forcedQtPlatform(const char* waylandDisplay, const char* display,
                                             const char* qtQpaPlatform);
 
+// The rules for Qt's own logging categories, if the program sets them: Qt's warnings about the
+// window system (qt.qpa.xcb's "Unhandled client message" and the like) say nothing the user can
+// act on, so they stay off the terminal, unless the user set QT_LOGGING_RULES to see them. Qt's
+// critical messages still show.
+std::optional<std::string> qtLoggingRules(const char* userRules);
+
 } // namespace duskwell

@@ -68,10 +68,16 @@ std::string pauseRule()
            std::to_string(kPauseMinutesMax);
 }
 
+std::string warmthRule()
+{
+    return "--warmth takes whole kelvin from " + std::to_string(kWarmthMin) + " to " +
+           std::to_string(kWarmthNeutral);
+}
+
 bool Command::changesPanel() const
 {
-    return customTint || tint || darkness || darknessSteps != 0 || switchTo != SwitchChange::Keep ||
-           pauseMinutes;
+    return customTint || tint || darkness || darknessSteps != 0 || warmth || warmthSteps != 0 ||
+           switchTo != SwitchChange::Keep || pauseMinutes;
 }
 
 bool Command::sendsCommand() const
@@ -125,6 +131,24 @@ Checked<Color> readColor(std::string_view text)
     return {std::nullopt, colorRule() + ", not " + quoted(text)};
 }
 
+Checked<int> readWarmth(std::string_view text)
+{
+    const auto value = wholeNumber(text);
+    if (value && isWarmth(*value))
+        return {value, {}};
+    return {std::nullopt, warmthRule() + ", not " + quoted(text)};
+}
+
+int warmthAfter(int current, const Command& command)
+{
+    int kelvin = command.warmth.value_or(current);
+    const int steps =
+        std::clamp(command.warmthSteps, -Command::kMaxWarmthSteps, Command::kMaxWarmthSteps);
+    for (int i = 0; i < std::abs(steps); ++i)
+        kelvin = steps > 0 ? warmerStep(kelvin) : coolerStep(kelvin);
+    return kelvin;
+}
+
 int darknessAfter(int current, const Command& command)
 {
     const int steps = std::clamp(command.darknessSteps, -Command::kMaxSteps, Command::kMaxSteps);
@@ -160,6 +184,12 @@ std::vector<std::string> commandArguments(const Command& command)
     const int steps = std::clamp(command.darknessSteps, -Command::kMaxSteps, Command::kMaxSteps);
     for (int i = 0; i < std::abs(steps); ++i)
         arguments.emplace_back(steps > 0 ? "--darker" : "--brighter");
+    if (command.warmth)
+        arguments.push_back("--warmth=" + std::to_string(*command.warmth));
+    const int warmthSteps =
+        std::clamp(command.warmthSteps, -Command::kMaxWarmthSteps, Command::kMaxWarmthSteps);
+    for (int i = 0; i < std::abs(warmthSteps); ++i)
+        arguments.emplace_back(warmthSteps > 0 ? "--warmer" : "--cooler");
     switch (command.switchTo) {
     case SwitchChange::Keep:
         break;
@@ -182,10 +212,12 @@ std::vector<std::string> commandArguments(const Command& command)
     return arguments;
 }
 
-std::string statusLine(bool on, std::string_view tint, int darkness, std::string_view pausedUntil)
+std::string statusLine(bool on, std::string_view tint, int darkness, std::string_view pausedUntil,
+                       int warmth)
 {
-    const std::string values =
-        std::string(tint.empty() ? "-" : tint) + ' ' + std::to_string(darkness);
+    std::string values = std::string(tint.empty() ? "-" : tint) + ' ' + std::to_string(darkness);
+    if (warmth != kWarmthNeutral)
+        values += ' ' + std::to_string(warmth) + 'K';
     if (!pausedUntil.empty())
         return "Paused " + values + " until " + std::string(pausedUntil);
     return (on ? "On " : "Off ") + values;

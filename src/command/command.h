@@ -3,6 +3,7 @@
 
 #include "core/Color.h"
 #include "core/state.h"
+#include "core/warmth.h"
 
 #include <optional>
 #include <string>
@@ -24,9 +25,10 @@ inline constexpr int kPauseMinutesMax = kLongestPauseMinutes;
 
 // A change to the panel's controls and, optionally, a question about them. Whatever order the
 // options came in, they apply in the order of these members: My Tint's colour first (so a tint
-// change in the same call draws with it), then the tint, the darkness, the steps, the switch (so
-// turning the tint on draws once, with everything else already set) or the pause, which excludes
-// a switch option, and the status line last, reporting the panel after the change.
+// change in the same call draws with it), then the tint, the darkness, the steps, the warmth and
+// its steps, the switch (so turning the tint on draws once, with everything else already set) or
+// the pause, which excludes a switch option, and the status line last, reporting the panel after
+// the change.
 struct Command {
     std::optional<Color> customTint; // --color: My Tint's colour, set as the swatch sets it
     std::optional<int> tint;         // --tint: a row of the tint menu, an index into kTintNames
@@ -34,6 +36,10 @@ struct Command {
     // --darker counts +1, --brighter -1; each step is kDarknessPageStep of darkness. Kept within
     // -kMaxSteps..kMaxSteps, which already crosses the whole range.
     int darknessSteps = 0;
+    std::optional<int> warmth; // --warmth: kelvin, kWarmthMin..kWarmthNeutral
+    // --warmer counts +1, --cooler -1; each is one of kWarmthSteps. Kept within
+    // -kMaxWarmthSteps..kMaxWarmthSteps, which already crosses all of them.
+    int warmthSteps = 0;
     SwitchChange switchTo = SwitchChange::Keep;
     std::optional<int> pauseMinutes; // --pause: off now, on again after kPauseMinutesMin..Max
     bool status = false;             // --status
@@ -42,6 +48,7 @@ struct Command {
     bool hidden = false;
 
     static constexpr int kMaxSteps = (kDarknessMax - kDarknessMin) / kDarknessPageStep;
+    static constexpr int kMaxWarmthSteps = int(kWarmthSteps.size()) - 1;
 
     // Whether applying it would touch a control (a plain launch or a bare --status does not).
     bool changesPanel() const;
@@ -55,6 +62,7 @@ std::string darknessRule();
 std::string tintRule();
 std::string colorRule();
 std::string pauseRule();
+std::string warmthRule();
 
 // An option's value, or one line naming the problem and the values allowed.
 template <typename T> struct Checked {
@@ -70,10 +78,15 @@ Checked<int> readTint(std::string_view text);
 Checked<int> readPause(std::string_view text);
 // "R,G,B", three whole numbers from 0 to 255; blanks around each number are allowed.
 Checked<Color> readColor(std::string_view text);
+// Whole kelvin from kWarmthMin to kWarmthNeutral, nothing around them.
+Checked<int> readWarmth(std::string_view text);
 
 // The slider's value after the command, from its value before: the new darkness, then the steps,
 // kept within the slider's range.
 int darknessAfter(int current, const Command& command);
+// The warmth after the command, from the warmth before: the new warmth, then the steps, each to
+// the next of kWarmthSteps, stopping at either end.
+int warmthAfter(int current, const Command& command);
 // The switch after the command, from its state before.
 bool switchAfter(bool on, SwitchChange change);
 
@@ -82,8 +95,10 @@ std::vector<std::string> commandArguments(const Command& command);
 
 // One line for a status bar: the switch, the tint menu's text and the darkness, e.g. "On Gray 85".
 // A menu showing no row (a saved tint that matches none) reads "-". During a pause, pausedUntil
-// is its end as a local clock reads it, and the line reads "Paused Gray 85 until 22:15".
+// is its end as a local clock reads it, and the line reads "Paused Gray 85 until 22:15". A
+// warmth that is not neutral is a fourth word, so scripts reading the first three are unchanged:
+// "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15".
 std::string statusLine(bool on, std::string_view tint, int darkness,
-                       std::string_view pausedUntil = {});
+                       std::string_view pausedUntil = {}, int warmth = kWarmthNeutral);
 
 } // namespace duskwell

@@ -22,7 +22,8 @@ const char kDescription[] =
 const char kEpilogue[] =
     "\nOptions given together apply in this order, whatever order they come in:\n"
     "--color, --tint, --darkness, --darker and --brighter (each may repeat),\n"
-    "--on, --off, --toggle or --pause, then --status.\n"
+    "--warmth, --warmer and --cooler (each may repeat), --on, --off, --toggle or\n"
+    "--pause, then --status. The warmth shows only while the tint is on.\n"
     "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
     "2 bad usage, nothing sent and nothing changed.\n";
 
@@ -35,6 +36,9 @@ enum class Id {
     Darkness,
     Darker,
     Brighter,
+    Warmth,
+    Warmer,
+    Cooler,
     Tint,
     Color,
     Pause,
@@ -49,6 +53,15 @@ struct Option {
     std::string_view valueName; // empty: the option takes no value
     std::string description;
 };
+
+// The steps --warmer and --cooler move between: "6500, 5500, ... 1900 K".
+std::string warmthStepsText()
+{
+    std::string text;
+    for (const int kelvin : kWarmthSteps)
+        text += (text.empty() ? "" : ", ") + std::to_string(kelvin);
+    return text + " K";
+}
 
 // In the order the help lists them.
 const std::vector<Option>& optionTable()
@@ -77,6 +90,19 @@ const std::vector<Option>& optionTable()
          {},
          "Darkness " + std::to_string(kDarknessPageStep) + " down, at least " +
              std::to_string(kDarknessMin) + "."},
+        {Id::Warmth,
+         {},
+         "warmth",
+         "KELVIN",
+         "Set the warmth of the screen's white, from " + std::to_string(kWarmthNeutral) +
+             " (neutral, no warmth) down to " + std::to_string(kWarmthMin) +
+             " (candle light); it multiplies the colours beside the tint."},
+        {Id::Warmer, {}, "warmer", {}, "Warmth one step warmer: " + warmthStepsText() + "."},
+        {Id::Cooler,
+         {},
+         "cooler",
+         {},
+         "Warmth one step cooler, at most " + std::to_string(kWarmthNeutral) + "."},
         {Id::Tint,
          {},
          "tint",
@@ -105,7 +131,8 @@ const std::vector<Option>& optionTable()
          "status",
          {},
          "Print the switch, tint and darkness of the running Duskwell, e.g. \"On Gray 85\" or "
-         "\"Paused Gray 85 until 22:15\"; never starts one."},
+         "\"Paused Gray 85 until 22:15\", and the warmth as a fourth word when it is not "
+         "neutral (\"On Gray 85 3400K\"); never starts one."},
     };
     return table;
 }
@@ -125,8 +152,38 @@ struct Scan {
     std::vector<std::pair<Id, std::string>> values; // every value, in the order given
     std::vector<std::string> positional;
     std::vector<std::string> unknown;
-    std::string problem; // the last problem with a known option's value
+    std::string problem;  // the last problem with a known option's value
+    std::string qtOption; // a message for the first of Qt's own options given
 };
+
+// Qt's own options, which other Qt programs take on their command lines, and the environment
+// variable that does the same here: Duskwell reads its command line before Qt sees it.
+std::string qtOptionMessage(std::string_view word)
+{
+    struct QtOption {
+        std::string_view name;
+        std::string_view variable;
+        std::string_view example;
+    };
+    static constexpr QtOption kQtOptions[] = {
+        {"platform", "QT_QPA_PLATFORM", "xcb"},
+        {"platformtheme", "QT_QPA_PLATFORMTHEME", "gtk3"},
+        {"platformpluginpath", "QT_QPA_PLATFORM_PLUGIN_PATH", "/usr/lib/qt6/plugins/platforms"},
+        {"display", "DISPLAY", ":0"},
+        {"style", "QT_STYLE_OVERRIDE", "fusion"},
+    };
+    std::string_view name = word.substr(word.find_first_not_of('-'));
+    name = name.substr(0, name.find('='));
+    for (const QtOption& option : kQtOptions) {
+        if (name == option.name)
+            return "'" + std::string(word.substr(0, word.find('='))) +
+                   "' is an option of Qt's, which Duskwell does not take: set " +
+                   std::string(option.variable) + " instead, as in '" +
+                   std::string(option.variable) + "=" + std::string(option.example) + " " +
+                   kProgram + "'.";
+    }
+    return {};
+}
 
 // A valued option takes what follows its '=' in the same word, or else the next word, whatever
 // that holds; a switch takes no value at all.
@@ -202,6 +259,13 @@ Scan scan(const std::vector<std::string>& words)
             scan.positional.push_back(word);
         } else if (word == "--") {
             onlyPositional = true;
+        } else if (std::string qt = qtOptionMessage(word); !qt.empty()) {
+            if (scan.qtOption.empty())
+                scan.qtOption = std::move(qt);
+            // Its value, if given apart, belongs to it and is no argument of ours.
+            if (word.find('=') == std::string::npos && next + 1 < words.size() &&
+                words[next + 1].rfind('-', 0) != 0)
+                ++next;
         } else if (word[1] == '-') {
             const std::string name = word.substr(2, word.find('=') - 2);
             if (const Option* option = findOption(name, false)) {
@@ -290,6 +354,8 @@ std::string ruleFor(Id id)
         return colorRule();
     case Id::Pause:
         return pauseRule();
+    case Id::Warmth:
+        return warmthRule();
     default:
         return {};
     }
@@ -300,6 +366,8 @@ std::string ruleFor(Id id)
 CommandLine parseArguments(const std::vector<std::string>& arguments)
 {
     const Scan found = scan(arguments);
+    if (!found.qtOption.empty())
+        return badUsage(found.qtOption);
     if (!found.problem.empty() || !found.unknown.empty()) {
         std::string problem = found.problem;
         if (problem.empty() && found.unknown.size() == 1) {
@@ -311,7 +379,7 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
             problem += '.';
         }
         // The message names the option; what it takes is ours to say.
-        for (const Id id : {Id::Darkness, Id::Tint, Id::Color, Id::Pause}) {
+        for (const Id id : {Id::Darkness, Id::Tint, Id::Color, Id::Pause, Id::Warmth}) {
             for (const Option& option : optionTable()) {
                 if (option.id == id &&
                     problem.find("'--" + std::string(option.longName) + '\'') != std::string::npos)
@@ -326,9 +394,10 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
 
     Command command;
     // Every occurrence is checked, so a bad value is never hidden by a later good one; the last
-    // one counts, as with GNU tools. The darkness is checked first, then the tint, the pause and
-    // the colour, whatever order they came in, so the same mistakes always draw the same message.
-    for (const Id id : {Id::Darkness, Id::Tint, Id::Pause, Id::Color}) {
+    // one counts, as with GNU tools. The darkness is checked first, then the tint, the pause, the
+    // colour and the warmth, whatever order they came in, so the same mistakes always draw the
+    // same message.
+    for (const Id id : {Id::Darkness, Id::Tint, Id::Pause, Id::Color, Id::Warmth}) {
         for (const auto& [valueOf, value] : found.values) {
             if (valueOf != id)
                 continue;
@@ -347,6 +416,11 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
                 if (!read.value)
                     return badUsage(read.problem);
                 command.pauseMinutes = read.value;
+            } else if (id == Id::Warmth) {
+                const Checked<int> read = readWarmth(value);
+                if (!read.value)
+                    return badUsage(read.problem);
+                command.warmth = read.value;
             } else {
                 const Checked<Color> read = readColor(value);
                 if (!read.value)
@@ -363,6 +437,10 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
                             int(std::count(found.found.begin(), found.found.end(), Id::Brighter));
     command.darknessSteps =
         std::clamp(command.darknessSteps, -Command::kMaxSteps, Command::kMaxSteps);
+    command.warmthSteps = int(std::count(found.found.begin(), found.found.end(), Id::Warmer)) -
+                          int(std::count(found.found.begin(), found.found.end(), Id::Cooler));
+    command.warmthSteps =
+        std::clamp(command.warmthSteps, -Command::kMaxWarmthSteps, Command::kMaxWarmthSteps);
     int switches = 0;
     for (const auto& [id, change] :
          {std::pair{Id::On, SwitchChange::On}, std::pair{Id::Off, SwitchChange::Off},

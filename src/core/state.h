@@ -5,6 +5,7 @@
 #include "core/Color.h"
 #include "core/Schedule.h"
 #include "core/directiveClass.h"
+#include "core/warmth.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,12 @@ struct PrefModule {
     // While a pause runs: the instant it ends, in milliseconds since 1970 UTC; 0 otherwise. Kept in
     // the file so a restart during the pause still brings the tint back at its end.
     std::int64_t pausedUntil = 0;
+    // The screen's white in kelvin; kWarmthNeutral is no warmth, and what a file without the
+    // line means. Only while Glasses is "On" does it reach the screen.
+    int warmth = kWarmthNeutral;
+    // The warmth the schedule sets as each dark period begins; kWarmthNeutral: the schedule
+    // leaves the warmth as it is.
+    int nightWarmth = kWarmthNeutral;
 };
 
 // The longest a pause lasts, in minutes: a day. Whatever the file or the clock say, the tint

@@ -73,7 +73,15 @@ constexpr std::string_view kSchedule =
     "Choose File > Schedule... to have the tint come on and go off by itself, at fixed times or "
     "from sunset to sunrise, fading over the minutes you choose.";
 
-constexpr std::array<std::string_view, 11> kLinux{
+constexpr std::string_view kWarmthLinux =
+    "Choose a step of the Warmth menu to warm the screen as the light of a lamp or a candle "
+    "does: white turns warm and black stays black, beside the tint, while Duskwell is on.  On "
+    "X11 and on sway and the other wlroots desktops Duskwell warms through the display's gamma, "
+    "on GNOME through its extension.  KDE Plasma on Wayland and weston let no program change the "
+    "screen's colours, and another night light that is on keeps them; the Warmth menu then says "
+    "so.";
+
+constexpr std::array<std::string_view, 12> kLinux{
     kBacklight,
     kDisplays,
     "The tint works with or without a compositing manager; without one, Duskwell tints through "
@@ -84,6 +92,7 @@ constexpr std::array<std::string_view, 11> kLinux{
     kMyTint,
     kMinimize,
     kSchedule,
+    kWarmthLinux,
     "Choose File > Start at Login to have Duskwell start each time you log in.  Duskwell also "
     "takes commands from a terminal or a keyboard shortcut; type \"duskwell --help\" in a "
     "terminal for the list.",
@@ -92,13 +101,16 @@ constexpr std::array<std::string_view, 11> kLinux{
 };
 
 // Only what Qt's portable windows are known to do: nothing about workspaces, gamma or logins.
-constexpr std::array<std::string_view, 9> kOther{
+constexpr std::array<std::string_view, 10> kOther{
     kBacklight,
     kDisplays,
     kControlPanel,
     kMyTint,
     kMinimize,
     kSchedule,
+    "Choose a step of the Warmth menu to warm the screen as the light of a lamp or a candle "
+    "does, where the system lets Duskwell change the screen's colours; where it does not, the "
+    "Warmth menu says so.",
     "Duskwell also takes commands from a terminal; type \"duskwell --help\" in a terminal for "
     "the list.",
     kSaved,

@@ -9,6 +9,8 @@
 #include "settings/panelPosition.h"
 #include "tint/overlay.h"
 #include "tint/tint.h"
+#include "tint/warmthText.h"
+#include "ui/ClearIndicator.h"
 #include "ui/DesignLayout.h"
 
 #include <QAccessibleWidget>
@@ -20,7 +22,11 @@
 #include <QLayout>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace duskwell {
 
@@ -107,7 +113,14 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     DarknessSlider->setTickPosition(QSlider::NoTicks);
 
     Checkbox1 = new QCheckBox(content);
-    design->addWidget(Checkbox1, {245, 19, 28, 20});
+    makeIndicatorClear(Checkbox1);
+    // The drawn box holds the style's 14 px indicator with room around it; a larger font's
+    // larger indicator grows the panel in the same proportion.
+    design->addWidget(Checkbox1, {245, 19, 28, 20}, [](const QWidget& box) {
+        const qreal side = box.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &box);
+        return QSize(static_cast<int>(std::ceil(28 * side / 14)),
+                     static_cast<int>(std::ceil(20 * side / 14)));
+    });
     // Ticked at creation, unless a schedule says the tint layer is off now.
     Checkbox1->setChecked(m_control.onAtOpen);
     Checkbox1->setAccessibleName(QStringLiteral("Duskwell On"));
@@ -125,6 +138,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     StaticText4 = makeLabel(content, "Duskwell On", Qt::AlignLeft);
     design->addWidget(StaticText4, {162, 18, 78, 20}, DesignLayout::labelNeed());
     StaticText4->setBuddy(Checkbox1);
+    // The words are the switch's label: a click on them toggles it, as on a check box's text.
+    clickThrough(StaticText4, Checkbox1);
     StaticText3->setBuddy(Sample);
     StaticText1->setBuddy(TintColor);
     StaticText2->setBuddy(DarknessSlider);
@@ -237,6 +252,7 @@ void Window1::applySwitch()
     } else {
         m_prefModule.Glasses = "Off";
         m_module1.w->Hide(); // not cleared: switching on again repaints it
+        showWarmth(kWarmthNeutral);
     }
 }
 
@@ -247,6 +263,65 @@ void Window1::showAndDraw()
     const int darkness = m_control.drawnDarkness ? m_control.drawnDarkness(m_prefModule.Darkness)
                                                  : m_prefModule.Darkness;
     draw(m_module1, darkness, TintColor->currentText().toStdString());
+    showWarmth(drawnWarmth());
+}
+
+int Window1::drawnWarmth() const
+{
+    // A fade moves the warmth with the darkness.
+    return m_control.drawnWarmth ? m_control.drawnWarmth(m_prefModule.warmth) : m_prefModule.warmth;
+}
+
+void Window1::showWarmth(int kelvin)
+{
+    // Every slider step redraws the tint; the colours change only when the warmth does.
+    if (kelvin == m_warmthShown)
+        return;
+    m_warmthShown = kelvin;
+    applyWarmth(m_module1, kelvin);
+}
+
+void Window1::setWarmth(int kelvin)
+{
+    m_prefModule.warmth = std::clamp(kelvin, kWarmthMin, kWarmthNeutral);
+    // The tint is as it was: only the colours change.
+    if (Checkbox1->isChecked())
+        showWarmth(drawnWarmth());
+    if (m_prefModule.warmth != kWarmthNeutral)
+        tellWarmthProblem();
+    emit prefsChanged();
+    emit warmthChanged();
+}
+
+void Window1::tellWarmthProblem()
+{
+    const auto problem = m_module1.w->warmthProblem();
+    if (!problem)
+        return;
+    const int bit = 1 << static_cast<int>(*problem);
+    if (m_warmthProblemsTold & bit)
+        return;
+    m_warmthProblemsTold |= bit;
+    // In the panel's own status line, not a box: a choice from the tray or the command line is
+    // not interrupted, and the words stay until the next note.
+    if (!m_note) {
+        m_note = new QLabel(this);
+        m_note->setObjectName(QStringLiteral("WarmthNote"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        statusBar()->setSizeGripEnabled(false);
+        statusBar()->addWidget(m_note, 1);
+        // As wide as the drawn controls within the status line's own margins, so the panel grows
+        // downwards only and no control moves.
+        statusBar()->layout()->activate();
+        m_note->setFixedWidth(centralWidget()->width() - 2 * m_note->x());
+    }
+    m_note->setText(QString::fromStdString(warmthProblemNote(*problem)));
+}
+
+QString Window1::note() const
+{
+    return m_note ? m_note->text() : QString();
 }
 
 void Window1::Sample_Open()

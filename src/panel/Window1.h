@@ -21,6 +21,7 @@ namespace duskwell {
 struct SwitchControl {
     bool onAtOpen = true;                           // the switch when the panel opens
     std::function<int(int darkness)> drawnDarkness; // the darkness drawn for the slider's
+    std::function<int(int kelvin)> drawnWarmth;     // the warmth shown for the chosen one
     std::function<void()> userSwitched;             // after the user sets the switch
 };
 
@@ -57,6 +58,14 @@ public:
     // Paints the tint layer again while the switch is on: a fade's next step.
     void redrawTint();
 
+    // The one way the warmth changes (the Warmth menus, the command line, the schedule): kept in
+    // prefModule, saved at once, and shown while the switch is on. A value outside
+    // kWarmthMin..kWarmthNeutral is brought into it. The first time a warmth is chosen that cannot
+    // show, the panel says why in its status line.
+    void setWarmth(int kelvin);
+    // The note the panel shows under its controls; empty while there is none.
+    QString note() const;
+
     // Asked at each close the user makes with the window's close box: true puts the panel away
     // and leaves the program running (while something else can bring it back, a tray icon).
     // Closes from code (Quit, logging out, a quit signal) always end the program.
@@ -74,6 +83,8 @@ signals:
     void prefsChanged();
     // The close box put the panel away instead of ending the program.
     void hiddenByClose();
+    // The warmth was set: a choice from a menu, worth saving at once.
+    void warmthChanged();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -99,6 +110,9 @@ private:
 
     void showAndDraw();
     void applySwitch();
+    int drawnWarmth() const;
+    void showWarmth(int kelvin);
+    void tellWarmthProblem();
 
     Module1& m_module1;
     PrefModule& m_prefModule;
@@ -108,6 +122,9 @@ private:
     std::function<bool()> m_closeHides;
     bool m_closed = false;
     bool m_moving = false; // while a move is reported
+    int m_warmthShown = kWarmthNeutral; // the screens start with their own colours
+    int m_warmthProblemsTold = 0;       // one bit per problem, each told once
+    QLabel* m_note = nullptr;           // made with the first note
 };
 
 } // namespace duskwell

@@ -11,8 +11,9 @@ public:
     virtual ~Autostart() = default;
     /// Whether this desktop offers starting programs at login at all.
     virtual bool offered() const = 0;
-    /// Whether the desktop will start the program at the next login.
-    virtual bool enabled() const = 0;
+    /// Whether the desktop will start program (an absolute path) at the next login: that very
+    /// file, not another copy of Duskwell.
+    virtual bool enabled(const std::string& program) const = 0;
     /// Has the desktop start program (an absolute path) at each login; what failed, if anything.
     virtual std::optional<std::string> enable(const std::string& program) = 0;
     /// Has the desktop no longer start the program; what failed, if anything.

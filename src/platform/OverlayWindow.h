@@ -1,6 +1,8 @@
 // The borderless, click-through, always-on-top overlay that carries the tint layer.
 #pragma once
 
+#include "core/warmth.h"
+
 #include <functional>
 #include <optional>
 
@@ -22,6 +24,14 @@ enum class LayerProblem {
     Withdrawn,           // the compositor closed the layer for good, or the connection ended
     ExtensionMissing,    // GNOME on Wayland: the extension that draws the tint is not installed
     ExtensionOff,        // GNOME on Wayland: the extension is installed but GNOME does not run it
+};
+
+// Why warmth cannot reach the screen here.
+enum class WarmthProblem {
+    NoRoute,         // this desktop offers no program a way to change its colours (weston, KWin)
+    OtherNightLight, // another night light owns the colours (GNOME Night Light, KDE Night Color,
+                     // gammastep or redshift holding the ramps)
+    Withdrawn,       // the route went away (the extension turned off, the display gone)
 };
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;
@@ -56,6 +66,14 @@ public:
     /// Sets what to call, on the event loop, each time problem() changes; an implementation that
     /// cannot meet a problem never calls it.
     virtual void onProblemChanged(std::function<void()> /*changed*/) {}
+    /// Multiplies each channel of everything on the screens by the gain, beside the tint and
+    /// whether or not the tint shows; 1, 1, 1 gives the screens back their own colours.
+    virtual void setWarmth(const WarmthGain& /*gain*/) {}
+    /// Why warmth cannot reach the screen now; nothing when it can.
+    virtual std::optional<WarmthProblem> warmthProblem() const
+    {
+        return WarmthProblem::NoRoute;
+    }
 };
 
 } // namespace duskwell::platform

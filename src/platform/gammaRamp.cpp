@@ -46,7 +46,7 @@ GammaRamps identityRamps(std::size_t size)
 }
 
 std::vector<std::uint16_t> composeRamp(std::span<const std::uint16_t> found, double tint,
-                                       double alpha)
+                                       double alpha, double gain)
 {
     const std::size_t n = found.size();
     // One entry has no input range to tint across: keep it as found.
@@ -54,14 +54,16 @@ std::vector<std::uint16_t> composeRamp(std::span<const std::uint16_t> found, dou
         return {found.begin(), found.end()};
     const double a = clampUnit(alpha);
     const double t = clampUnit(tint);
+    // NaN is no gain to speak of: it leaves the channel as it is rather than black.
+    const double g = std::isnan(gain) ? 1.0 : std::clamp(gain, 0.0, 1.0);
     const bool identity = isUnsetRamp(found);
     const double last = static_cast<double>(n - 1);
 
     std::vector<std::uint16_t> out(n);
     for (std::size_t i = 0; i < n; ++i) {
-        // The blended input level, in entries: computed from i itself, so alpha 0 lands exactly
-        // on the entry and the found value comes back unchanged.
-        const double position = (1 - a) * static_cast<double>(i) + a * t * last;
+        // The blended, then warmed, input level, in entries: computed from i itself, so alpha 0
+        // and gain 1 land exactly on the entry and the found value comes back unchanged.
+        const double position = g * ((1 - a) * static_cast<double>(i) + a * t * last);
         if (identity) {
             out[i] = level(position * kTop / last);
             continue;
@@ -75,11 +77,11 @@ std::vector<std::uint16_t> composeRamp(std::span<const std::uint16_t> found, dou
     return out;
 }
 
-GammaRamps composeRamps(const GammaRamps& found, const RampTint& tint)
+GammaRamps composeRamps(const GammaRamps& found, const RampTint& tint, const WarmthGain& warmth)
 {
-    return {composeRamp(found.red, tint.red, tint.alpha),
-            composeRamp(found.green, tint.green, tint.alpha),
-            composeRamp(found.blue, tint.blue, tint.alpha)};
+    return {composeRamp(found.red, tint.red, tint.alpha, warmth.red),
+            composeRamp(found.green, tint.green, tint.alpha, warmth.green),
+            composeRamp(found.blue, tint.blue, tint.alpha, warmth.blue)};
 }
 
 } // namespace duskwell::platform

@@ -1,6 +1,8 @@
 // Display gamma ramps that tint the screen the way the translucent layer does.
 #pragma once
 
+#include "core/warmth.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,15 +35,18 @@ bool isRestorable(const GammaRamps& ramps);
 // The ramps that change nothing, size entries each: entry i is i / (size - 1) of 65535.
 GammaRamps identityRamps(std::size_t size);
 
-// The ramp that shows what `found` would show of the picture with the tint laid over it: input
-// level x (0 to 1) goes through found((1 - alpha) x + alpha t). So a calibration or another
-// tool's ramp stays the last step before the display, exactly as under the layer. Between two
-// entries the found ramp is read linearly; an unset one is the identity. Tint and alpha are
-// clamped to 0..1; alpha 0 gives back the found ramp entry for entry (an unset one as identity).
+// The ramp that shows what `found` would show of the picture with the tint laid over it, then
+// warmed by gain: input level x (0 to 1) goes through found(gain ((1 - alpha) x + alpha t)). So
+// warmth multiplies what the screen shows, tint included, and a calibration or another tool's
+// ramp stays the last step before the display, exactly as under the layer. Between two entries
+// the found ramp is read linearly; an unset one is the identity. Tint, alpha and gain are clamped
+// to 0..1; alpha 0 with gain 1 gives back the found ramp entry for entry (an unset one as
+// identity). Where the layer draws the tint, alpha 0 leaves the ramp to warmth alone.
 std::vector<std::uint16_t> composeRamp(std::span<const std::uint16_t> found, double tint,
-                                       double alpha);
+                                       double alpha, double gain = 1.0);
 
-// composeRamp for each channel with the tint's component of that channel.
-GammaRamps composeRamps(const GammaRamps& found, const RampTint& tint);
+// composeRamp for each channel with the tint's and the warmth's component of that channel.
+GammaRamps composeRamps(const GammaRamps& found, const RampTint& tint,
+                        const WarmthGain& warmth = {});
 
 } // namespace duskwell::platform

@@ -51,7 +51,19 @@ bool ScheduleDriver::switchAtLaunch()
         return false;
     }
     m_prefModule.pausedUntil = 0;
+    // The panel opens with it: nothing is shown yet.
+    if (decision.decides && decision.switchOn && warmsNow(state))
+        m_prefModule.warmth = m_prefModule.nightWarmth;
     return decision.decides ? decision.switchOn : true;
+}
+
+bool ScheduleDriver::warmsNow(const ScheduleState& state)
+{
+    if (!state.active || !state.dark || m_prefModule.nightWarmth == kWarmthNeutral ||
+        state.next == m_warmedUntil)
+        return false;
+    m_warmedUntil = state.next;
+    return true;
 }
 
 void ScheduleDriver::attach(Panel panel)
@@ -69,6 +81,18 @@ int ScheduleDriver::drawnDarkness(int darkness)
     if (m_panel.switchOn && darkness != m_armedFor)
         arm(now);
     return m_drawn;
+}
+
+int ScheduleDriver::drawnWarmth(int kelvin)
+{
+    const std::int64_t now = m_clock.msSinceEpoch();
+    return fadedWarmth(stateNow(now), m_prefModule.fadeMinutes, kelvin, now);
+}
+
+void ScheduleDriver::nightWarmthChanged()
+{
+    m_warmedUntil = kLongAgo;
+    update();
 }
 
 void ScheduleDriver::userSwitched()
@@ -121,6 +145,9 @@ void ScheduleDriver::update()
     const bool pauseOver = paused() && (now >= m_prefModule.pausedUntil || decision.decides);
     if (pauseOver)
         m_prefModule.pausedUntil = 0;
+    // Before the switch, so the first drawing of the night already has it.
+    if (decision.decides && decision.switchOn && warmsNow(state) && m_panel.setWarmth)
+        m_panel.setWarmth(m_prefModule.nightWarmth);
     if (decision.decides && decision.switchOn != m_panel.switchOn()) {
         m_panel.setSwitch(decision.switchOn);
     } else if (pauseOver && !decision.decides && !m_panel.switchOn()) {

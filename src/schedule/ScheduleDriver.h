@@ -28,6 +28,7 @@ public:
         std::function<bool()> switchOn;      // whether the switch is ticked
         std::function<void(bool)> setSwitch; // ticks or unticks it, as a click would
         std::function<void()> redraw;        // paints the layer again while it is on
+        std::function<void(int)> setWarmth;  // sets the warmth, as a Warmth menu would
     };
 
     // Reads the schedule, the fade and the slider's darkness from prefModule, which the Schedule
@@ -42,6 +43,10 @@ public:
     void attach(Panel panel);
     /// The darkness to draw for the slider's value now: a share of it while a fade runs.
     int drawnDarkness(int darkness);
+    /// The warmth to show for the chosen one now: moved with the fade's darkness.
+    int drawnWarmth(int kelvin);
+    /// The night warmth was edited: inside a dark period the schedule leads, it shows at once.
+    void nightWarmthChanged();
     /// The user set the switch: it stands until the schedule's next change, and a pause ends.
     void userSwitched();
     /// Switches the tint off for minutes, or until the schedule's next change if that comes
@@ -69,6 +74,8 @@ private:
     ScheduleState stateNow(std::int64_t now);
     void arm(std::int64_t now);
     void followClockSteps(std::int64_t now);
+    // As a dark period begins, the schedule sets the night warmth, once per period.
+    bool warmsNow(const ScheduleState& state);
 
     PrefModule& m_prefModule;
     const platform::Clock& m_clock;
@@ -83,6 +90,8 @@ private:
     // Both clocks as last read, to tell time that passed from the system clock being set back.
     std::int64_t m_lookedAt = 0;
     std::int64_t m_lookedAtSteady = 0;
+    std::int64_t m_warmedUntil =
+        kLongAgo; // the end of the dark period the night warmth was set for
     QTimer m_timer;
 };
 

@@ -2,9 +2,12 @@
 #include "schedule/ScheduleWindow.h"
 
 #include "schedule/ScheduleDriver.h"
+#include "tint/warmthText.h"
+#include "ui/ClearIndicator.h"
 #include "ui/SingleWindow.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -98,11 +101,17 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     FadeSlider->setPageStep(10);
     FadeSlider->setAccessibleName(QStringLiteral("Fade"));
     FadeLabel = makeText({}, this);
+    NightWarmth = new QComboBox(this);
+    NightWarmth->setAccessibleName(QStringLiteral("Warmth at night"));
+    NightWarmth->setToolTip(QStringLiteral("The warmth each dark period begins with; the panel's "
+                                           "Warmth menu still changes it during the night"));
     NextLabel = makeText({}, this);
 
     auto* kinds = new QButtonGroup(this);
-    for (QRadioButton* button : {OffButton, FixedButton, SunButton})
+    for (QRadioButton* button : {OffButton, FixedButton, SunButton}) {
         kinds->addButton(button);
+        makeIndicatorClear(button);
+    }
 
     auto* times = new QHBoxLayout;
     times->addWidget(new QLabel(QStringLiteral("On at"), this));
@@ -128,6 +137,12 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     layout->addWidget(PlaceNote);
     layout->addWidget(makeText(QStringLiteral("Fade in and out over"), this));
     layout->addLayout(fade);
+    auto* warmth = new QHBoxLayout;
+    auto* warmthLabel = new QLabel(QStringLiteral("Warmth at night"), this);
+    warmthLabel->setBuddy(NightWarmth);
+    warmth->addWidget(warmthLabel);
+    warmth->addWidget(NightWarmth, 1);
+    layout->addLayout(warmth);
     layout->addWidget(NextLabel);
     // Every change applies at once, so closing is all the window's one button does.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -150,6 +165,10 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     connect(Latitude, &QDoubleSpinBox::valueChanged, this, [this] { applyControls(); });
     connect(Longitude, &QDoubleSpinBox::valueChanged, this, [this] { applyControls(); });
     connect(FadeSlider, &QSlider::valueChanged, this, [this] { applyControls(); });
+    connect(NightWarmth, &QComboBox::activated, this, [this] {
+        m_prefModule.nightWarmth = NightWarmth->currentData().toInt();
+        m_driver.nightWarmthChanged();
+    });
     connect(&m_driver, &ScheduleDriver::updated, this, [this] { showNext(); });
 }
 
@@ -164,6 +183,7 @@ void ScheduleWindow::showSchedule()
     Latitude->setValue(schedule.latitude);
     Longitude->setValue(schedule.longitude);
     FadeSlider->setValue(m_prefModule.fadeMinutes);
+    showNightWarmth();
     enableControls();
     showNext();
 }
@@ -206,6 +226,22 @@ void ScheduleWindow::applyControls()
         m_driver.scheduleChanged(); // also shows the next change
     else
         showNext();
+}
+
+void ScheduleWindow::showNightWarmth()
+{
+    NightWarmth->clear();
+    // Neutral here means the schedule leaves the warmth as the panel has it.
+    NightWarmth->addItem(QStringLiteral("No change"), kWarmthNeutral);
+    for (const int kelvin : kWarmthSteps) {
+        if (kelvin != kWarmthNeutral)
+            NightWarmth->addItem(QString::fromStdString(warmthText(kelvin)), kelvin);
+    }
+    // A warmth between the steps, from a hand-edited file, is shown as it is.
+    if (NightWarmth->findData(m_prefModule.nightWarmth) < 0)
+        NightWarmth->addItem(QString::fromStdString(warmthText(m_prefModule.nightWarmth)),
+                             m_prefModule.nightWarmth);
+    NightWarmth->setCurrentIndex(NightWarmth->findData(m_prefModule.nightWarmth));
 }
 
 void ScheduleWindow::showNext()

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -38,6 +39,7 @@ public:
     QLabel* PlaceNote = nullptr;
     QSlider* FadeSlider = nullptr;
     QLabel* FadeLabel = nullptr;
+    QComboBox* NightWarmth = nullptr; // the warmth each dark period begins with, or no change
     QLabel* NextLabel = nullptr;
     QPushButton* CloseButton = nullptr;
 
@@ -46,6 +48,7 @@ private:
     void enableControls();
     void applyControls();
     void showNext();
+    void showNightWarmth();
 
     PrefModule& m_prefModule;
     ScheduleDriver& m_driver;

@@ -206,6 +206,12 @@ int fadedDarkness(const ScheduleState& state, int fadeMinutes, int darkness, std
     return static_cast<int>(darkness < 0 ? -scaled : scaled);
 }
 
+int fadedWarmth(const ScheduleState& state, int fadeMinutes, int kelvin, std::int64_t ms)
+{
+    // The distance from neutral is faded as a darkness is; both round at the same instants' share.
+    return kWarmthNeutral - fadedDarkness(state, fadeMinutes, kWarmthNeutral - kelvin, ms);
+}
+
 std::int64_t nextDarknessChange(const ScheduleState& state, int fadeMinutes, int darkness,
                                 std::int64_t ms)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Schedule.h"
+#include "core/warmth.h"
 #include "platform/TimeZone.h"
 
 #include <cstdint>
@@ -34,6 +35,11 @@ ScheduleState scheduleStateAt(const Schedule& schedule, const platform::TimeZone
 // fade, it is the slider's value. Rounded to the nearest whole step, in integers, so the instants
 // nextDarknessChange gives are exact.
 int fadedDarkness(const ScheduleState& state, int fadeMinutes, int darkness, std::int64_t ms);
+
+// The warmth shown at the instant for the chosen one: it moves with the fade's darkness, by the
+// same share of the way from kWarmthNeutral, so the screen warms as it darkens and is neutral
+// again when the switch goes off.
+int fadedWarmth(const ScheduleState& state, int fadeMinutes, int kelvin, std::int64_t ms);
 
 // The first instant after ms at which the drawn darkness of a fade changes, so a fade redraws
 // once per darkness step; kNever when it stays as it is until the next change of state.

@@ -43,6 +43,28 @@ std::int64_t pauseEnd(std::string_view text)
     return seconds > kLatestSeconds ? 0 : seconds * 1000;
 }
 
+// A warmth as the file holds it, whole kelvin within the range the controls offer; anything else
+// (a sign, a fraction, a blank, a number out of range) is no warmth, so a hand-edited line can
+// never leave the screen in a colour the panel cannot show or undo.
+int warmthValue(std::string_view text)
+{
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return kWarmthNeutral;
+    int kelvin = 0;
+    for (char c : text)
+        kelvin = kelvin * 10 + (c - '0');
+    return isWarmth(kelvin) ? kelvin : kWarmthNeutral;
+}
+
+// Written only when it has an effect, so the file of a user who never chose one stays as older
+// versions write it.
+void addWarmthLine(std::vector<std::string>& lines, const char* name, int kelvin)
+{
+    if (isWarmth(kelvin) && kelvin != kWarmthNeutral)
+        lines.push_back(std::string("#") + name + ' ' + std::to_string(kelvin));
+}
+
 } // namespace
 
 void extractDirectives(std::string_view text, std::vector<directiveClass>& directives)
@@ -84,6 +106,10 @@ void applyDirectives(const std::vector<directiveClass>& directives, Module1& mod
             prefModule.fadeMinutes = parseFade(d.text);
         } else if (equalsIgnoreCase(d.name, "PausedUntil")) {
             prefModule.pausedUntil = pauseEnd(d.text);
+        } else if (equalsIgnoreCase(d.name, "Warmth")) {
+            prefModule.warmth = warmthValue(d.text);
+        } else if (equalsIgnoreCase(d.name, "NightWarmth")) {
+            prefModule.nightWarmth = warmthValue(d.text);
         }
     }
 }
@@ -108,6 +134,8 @@ std::vector<std::string> prefsLines(const Module1& module1, const PrefModule& pr
     // Only while a pause runs, rounded up so the tint never comes back early after a restart.
     if (prefModule.pausedUntil > 0)
         lines.push_back("#PausedUntil " + std::to_string((prefModule.pausedUntil + 999) / 1000));
+    addWarmthLine(lines, "Warmth", prefModule.warmth);
+    addWarmthLine(lines, "NightWarmth", prefModule.nightWarmth);
     return lines;
 }
 

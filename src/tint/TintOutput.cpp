@@ -70,6 +70,7 @@ int TintOutput::Create(int left, int top, int width, int height)
 {
     const int result = m_layer->Create(left, top, width, height);
     m_layerMade = result == 0;
+    m_gammaBounds = {left, top, width, height};
     m_gammaUsable = m_gamma->start(left, top, width, height);
     if (m_layerMade) {
         m_width = m_layer->Width();
@@ -132,12 +133,62 @@ void TintOutput::coverDisplays()
     settle();
 }
 
+void TintOutput::setWarmth(const WarmthGain& gain)
+{
+    const bool turnedOn = m_warmth == WarmthGain{} && gain != WarmthGain{};
+    m_warmth = gain;
+    m_layer->setWarmth(gain);
+    if (turnedOn && m_layer->warmthProblem()) {
+        // Asked once each time warmth goes on rather than at every step of a fade: whether
+        // another night light keeps the ramps, and, if the ramps could not be had at launch
+        // (another program held them then), whether they can now.
+        if (!m_gammaUsable && m_gammaBounds[2] > 0) {
+            const auto& [left, top, width, height] = m_gammaBounds;
+            m_gammaUsable = m_gamma->start(left, top, width, height);
+        }
+        m_anotherNightLight.reset();
+    }
+    settle();
+}
+
+bool TintOutput::anotherNightLight() const
+{
+    if (!m_anotherNightLight)
+        m_anotherNightLight = m_gamma->anotherNightLight();
+    return *m_anotherNightLight;
+}
+
+std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
+{
+    // The layer's own word first: GNOME's extension carries warmth itself, or knows why not.
+    const auto layers = m_layer->warmthProblem();
+    if (!layers || *layers != platform::WarmthProblem::NoRoute)
+        return layers;
+    if (anotherNightLight())
+        return platform::WarmthProblem::OtherNightLight;
+    if (m_gammaUsable)
+        return std::nullopt;
+    return platform::WarmthProblem::NoRoute;
+}
+
 void TintOutput::settle()
 {
     const bool layerShows = m_layerMade && !m_layer->problem();
-    if (m_wanted && !layerShows && m_gammaUsable) {
-        const Rgba c = m_colour.colour();
-        m_gamma->apply(c.red, c.green, c.blue, c.alpha);
+    const bool tintOnRamps = m_wanted && !layerShows;
+    const bool warmthOnRamps =
+        m_warmth != WarmthGain{} && m_layer->warmthProblem() && !anotherNightLight();
+    if ((tintOnRamps || warmthOnRamps) && m_gammaUsable) {
+        // Where the layer draws the tint, the ramps carry warmth alone.
+        const Rgba c = tintOnRamps ? m_colour.colour() : Rgba{};
+        const Ramped ramped{{c.red, c.green, c.blue, c.alpha},
+                            warmthOnRamps ? m_warmth : WarmthGain{}};
+        // The layer's redraws (a darkness step while the ramps carry warmth alone) change
+        // nothing on the ramps: not sent again, which on Wayland would be a new gamma table.
+        if (!m_gammaOn || ramped != m_ramped) {
+            const auto& [red, green, blue, alpha] = ramped.tint;
+            m_gamma->apply(red, green, blue, alpha, ramped.warmth);
+        }
+        m_ramped = ramped;
         m_gammaOn = true;
     } else if (m_gammaOn) {
         m_gamma->restore();

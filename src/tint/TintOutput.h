@@ -8,7 +8,9 @@
 
 #include <QObject>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace duskwell {
 
@@ -23,6 +25,9 @@ class Dialogs;
 // way works is the user told, once, in words that fit what keeps the layer away (no compositing
 // manager, a Wayland desktop without a click-through layer, a layer the compositor took away,
 // GNOME's extension missing or off) and what would make it show.
+// Warmth goes to a layer that carries it itself (GNOME's extension), else to the ramps, beside
+// the tint: with the tint when the ramps carry it too, alone when the layer draws the tint. It
+// stays off the ramps while it is neutral, and while another night light keeps them.
 class TintOutput : public platform::OverlayWindow {
 public:
     // dialogs must outlive this object.
@@ -45,6 +50,8 @@ public:
     void Flush() override;
     // Both ways follow the displays: the layer covers them, the ramps move to them.
     void coverDisplays() override;
+    void setWarmth(const WarmthGain& gain) override;
+    std::optional<platform::WarmthProblem> warmthProblem() const override;
 
 private:
     void settle();
@@ -56,6 +63,18 @@ private:
     QObject m_postTarget;  // the posted message dies with this object
     UniformLayer m_colour; // what the layer shows, for the ramps
     int m_width = 0, m_height = 0;
+    std::array<int, 4> m_gammaBounds{}; // what gamma was started on: left, top, width, height
+    WarmthGain m_warmth;                // neutral until asked
+    // Whether another night light keeps the ramps: asked when first needed, and again each time
+    // warmth goes on, never at each step of a fade or each look at the menus.
+    bool anotherNightLight() const;
+    mutable std::optional<bool> m_anotherNightLight;
+    struct Ramped {
+        std::array<double, 4> tint; // red, green, blue, alpha
+        WarmthGain warmth;
+        friend bool operator==(const Ramped&, const Ramped&) = default;
+    };
+    Ramped m_ramped{}; // what the ramps were last given, while m_gammaOn
     bool m_layerMade = false;
     bool m_gammaUsable = false;
     bool m_wanted = false;  // the panel asked for the tint to be shown

@@ -60,4 +60,15 @@ void draw(Module1& module1, int darkness, std::string_view tintMenuText)
     w.Flush();
 }
 
+void applyWarmth(Module1& module1, const PrefModule& prefModule)
+{
+    applyWarmth(module1, prefModule.Glasses == "On" ? prefModule.warmth : kWarmthNeutral);
+}
+
+void applyWarmth(Module1& module1, int kelvin)
+{
+    if (module1.w)
+        module1.w->setWarmth(warmthGain(kelvin));
+}
+
 } // namespace duskwell

@@ -20,4 +20,9 @@ void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintM
 // The same at another darkness than the saved one: a fade draws a share of the slider's value.
 void draw(Module1& module1, int darkness, std::string_view tintMenuText);
 
+// Puts this warmth on the screens, or none (kWarmthNeutral) while Glasses is "Off": switching
+// Duskwell off gives the screens back their own colours. A fade passes the warmth of its share.
+void applyWarmth(Module1& module1, const PrefModule& prefModule);
+void applyWarmth(Module1& module1, int kelvin);
+
 } // namespace duskwell

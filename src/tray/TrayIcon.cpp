@@ -2,8 +2,10 @@
 #include "tray/TrayIcon.h"
 
 #include "tint/tint.h"
+#include "tint/warmthText.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -75,11 +77,15 @@ TrayIcon::TrayIcon(Commands commands, QObject* parent)
 
     TintMenu = m_menu.addMenu(QStringLiteral("Tint"));
     TintMenu->setObjectName(QStringLiteral("TrayTint"));
+    // One tint at a time: the menu shows radio marks, and a trays' exported menu says so too.
+    auto* tints = new QActionGroup(this);
+    tints->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (std::size_t row = 0; row < kTintNames.size(); ++row) {
         const std::string_view name = kTintNames[row];
         QAction* tint = TintMenu->addAction(
             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         tint->setCheckable(true);
+        tints->addAction(tint);
         connect(tint, &QAction::triggered, this,
                 [this, row] { m_commands.chooseTint(static_cast<int>(row)); });
         Tints.push_back(tint);
@@ -89,6 +95,22 @@ TrayIcon::TrayIcon(Commands commands, QObject* parent)
     connect(Darker, &QAction::triggered, this, [this] { m_commands.darker(1); });
     Brighter = m_menu.addAction(QStringLiteral("Brighter"));
     connect(Brighter, &QAction::triggered, this, [this] { m_commands.darker(-1); });
+    WarmthMenu = m_menu.addMenu(QStringLiteral("Warmth"));
+    WarmthMenu->setObjectName(QStringLiteral("TrayWarmth"));
+    WarmthProblem = WarmthMenu->addAction(QString());
+    WarmthProblem->setEnabled(false);
+    WarmthProblem->setVisible(false);
+    // Radio marks: one warmth at a time. The ticks follow update(), not the click itself.
+    auto* steps = new QActionGroup(WarmthMenu);
+    steps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const int kelvin : kWarmthSteps) {
+        QAction* step = WarmthMenu->addAction(QString::fromStdString(warmthMenuText(kelvin)));
+        step->setCheckable(true);
+        steps->addAction(step);
+        connect(step, &QAction::triggered, this,
+                [this, kelvin] { m_commands.chooseWarmth(kelvin); });
+        WarmthSteps.push_back(step);
+    }
     m_menu.addSeparator();
     Pause = m_menu.addAction(QStringLiteral("Pause for 1 Hour"));
     Pause->setObjectName(QStringLiteral("TrayPause"));
@@ -151,6 +173,12 @@ void TrayIcon::update(const TrayState& state)
     for (std::size_t i = 0; i < Tints.size(); ++i)
         Tints[i]->setChecked(static_cast<int>(i) == row);
     Pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause for 1 Hour"));
+    for (std::size_t i = 0; i < WarmthSteps.size(); ++i) {
+        WarmthSteps[i]->setChecked(kWarmthSteps[i] == state.warmth);
+        WarmthSteps[i]->setEnabled(!state.warmthNoRoute);
+    }
+    WarmthProblem->setText(QString::fromStdString(state.warmthProblem));
+    WarmthProblem->setVisible(!state.warmthProblem.empty());
 }
 
 bool TrayIcon::available() const

@@ -24,14 +24,15 @@ public:
     // What the items do. Each one runs what the panel's control or the menu item runs, so the
     // panel, the menus, the tray and the command line always agree.
     struct Commands {
-        std::function<void()> toggleSwitch;      // Duskwell On
-        std::function<void(int row)> chooseTint; // a row of the tint menu
-        std::function<void(int steps)> darker;   // +1 Darker, -1 Brighter
-        std::function<void()> pauseOrResume;     // Pause for 1 Hour, or Resume
-        std::function<void()> showSchedule;      // Schedule...
-        std::function<void()> showPanel;         // Show Panel
-        std::function<void()> togglePanel;       // a click on the icon
-        std::function<void()> quit;              // Quit
+        std::function<void()> toggleSwitch;           // Duskwell On
+        std::function<void(int row)> chooseTint;      // a row of the tint menu
+        std::function<void(int steps)> darker;        // +1 Darker, -1 Brighter
+        std::function<void(int kelvin)> chooseWarmth; // a step of the Warmth menu
+        std::function<void()> pauseOrResume;          // Pause for 1 Hour, or Resume
+        std::function<void()> showSchedule;           // Schedule...
+        std::function<void()> showPanel;              // Show Panel
+        std::function<void()> togglePanel;            // a click on the icon
+        std::function<void()> quit;                   // Quit
     };
 
     explicit TrayIcon(Commands commands, QObject* parent = nullptr);
@@ -55,6 +56,9 @@ public:
     std::vector<QAction*> Tints;
     QAction* Darker = nullptr;
     QAction* Brighter = nullptr;
+    QMenu* WarmthMenu = nullptr;
+    QAction* WarmthProblem = nullptr;  // why warmth cannot show; hidden while it can
+    std::vector<QAction*> WarmthSteps; // one per kWarmthSteps, in order
     QAction* Pause = nullptr;
     QAction* Schedule = nullptr;
     QAction* ShowPanel = nullptr;

@@ -8,8 +8,11 @@ std::string trayToolTip(const TrayState& state)
     const std::string switchText = !state.pausedUntil.empty() ? "Paused until " + state.pausedUntil
                                    : state.on                 ? std::string("On")
                                                               : std::string("Off");
-    return "Duskwell: " + switchText + ", " + (state.tint.empty() ? "-" : state.tint) + ", " +
-           std::to_string(state.darkness);
+    std::string text = "Duskwell: " + switchText + ", " + (state.tint.empty() ? "-" : state.tint) +
+                       ", " + std::to_string(state.darkness);
+    if (state.warmth != kWarmthNeutral)
+        text += ", " + std::to_string(state.warmth) + " K";
+    return text;
 }
 
 } // namespace duskwell

@@ -1,6 +1,8 @@
 // What the tray icon says: its tooltip, pure so every wording is checked without a desktop.
 #pragma once
 
+#include "core/warmth.h"
+
 #include <string>
 
 namespace duskwell {
@@ -11,9 +13,13 @@ struct TrayState {
     std::string tint; // the tint menu's text; empty when it shows no row
     int darkness = 0;
     std::string pausedUntil; // during a pause, its end on the local clock; empty otherwise
+    int warmth = kWarmthNeutral;
+    std::string warmthProblem;  // the Warmth menu's line on why it cannot show; empty when it can
+    bool warmthNoRoute = false; // no way to the screen at all: the steps cannot be chosen
 };
 
-// "Duskwell: On, Gray, 85", "Duskwell: Off, Gray, 85" or "Duskwell: Paused until 22:15, Gray, 85".
+// "Duskwell: On, Gray, 85", "Duskwell: Off, Gray, 85" or "Duskwell: Paused until 22:15, Gray, 85",
+// and the warmth when it is not neutral: "Duskwell: On, Gray, 85, 3400 K".
 std::string trayToolTip(const TrayState& state);
 
 } // namespace duskwell

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -148,6 +149,12 @@ void DesignLayout::setGeometry(const QRect& rect)
         if (QWidget* widget = entry.item->widget())
             widget->setGeometry(scaled(entry.design, factor).translated(rect.topLeft()));
     }
+}
+
+int DesignLayout::followingFont(int designPixels, const QFont& font)
+{
+    const int pixels = QFontInfo(font).pixelSize();
+    return std::max(designPixels, static_cast<int>(std::lround(designPixels * pixels / 12.0)));
 }
 
 QSize DesignLayout::textNeed(const QWidget& widget, const QString& text, int padWidth,

@@ -32,6 +32,10 @@ public:
     // The factor the drawing is scaled by: 1 while every text fits its rectangle.
     qreal scale() const;
 
+    // A text size fixed in the drawing (in pixels, for its 12 px system font), made as much
+    // larger as the given font is larger than that; never smaller than drawn.
+    static int followingFont(int designPixels, const QFont& font);
+
     // Needs of the common kinds of controls.
     static QSize textNeed(const QWidget& widget, const QString& text, int padWidth, int padHeight);
     static Need labelNeed();

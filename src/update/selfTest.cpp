@@ -2,6 +2,7 @@
 #include "update/selfTest.h"
 
 #include "core/buildinfo.h"
+#include "ui/DesignLayout.h"
 #include "ui/SingleWindow.h"
 #include "update/updateWindow.h"
 
@@ -47,24 +48,26 @@ selfTest::selfTest(const platform::Platform& platform, const UpdateCheckSettings
     setWindowTitle("Self Test");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(212, 103);
+    // The drawn 212 x 103, grown as a whole only when the desktop's font needs more room.
+    auto* design = new DesignLayout(this, {212, 103});
+    design->setSizeConstraint(QLayout::SetFixedSize);
 
     StaticText1 = new QLabel("Version:", this);
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setFont(boldFont(StaticText1->font()));
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StaticText1->setGeometry(38, 19, 67, 20);
+    design->addWidget(StaticText1, {38, 19, 67, 20}, DesignLayout::labelNeed());
 
     StaticText2 = new QLabel("1.1.0 Intel", this);
     StaticText2->setTextFormat(Qt::PlainText);
     StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StaticText2->setGeometry(106, 19, 69, 20);
     StaticText2_Open();
+    design->addWidget(StaticText2, {106, 19, 69, 20}, DesignLayout::labelNeed());
 
     PushButton1 = new QPushButton("Check for Updates", this);
     PushButton1->setFont(boldFont(PushButton1->font()));
-    PushButton1->setGeometry(28, 61, 157, 22);
     PushButton1->setDefault(true);
+    design->addWidget(PushButton1, {28, 61, 157, 22}, DesignLayout::buttonNeed());
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 }
 

@@ -4,6 +4,7 @@
 #include "core/buildinfo.h"
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
+#include "ui/DesignLayout.h"
 #include "ui/SingleWindow.h"
 #include "update/ManifestClient.h"
 #include "update/manifest.h"
@@ -69,24 +70,27 @@ updateWindow::updateWindow(const platform::Platform& platform, const UpdateCheck
     setWindowTitle("Update");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setFixedSize(300, 120);
+    // The drawn 300 x 120, grown as a whole only when the desktop's font needs more room.
+    auto* design = new DesignLayout(this, {300, 120});
+    design->setSizeConstraint(QLayout::SetFixedSize);
 
     StaticText1 = new QLabel(kChecking, this);
     StaticText1->setTextFormat(Qt::PlainText);
     QFont labelFont("Arial");
-    labelFont.setPixelSize(12);
+    // The drawing's 12 px at the default font, as much larger as the desktop's font is.
+    labelFont.setPixelSize(DesignLayout::followingFont(12, font()));
     StaticText1->setFont(labelFont);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StaticText1->setGeometry(20, 19, 266, 20);
+    design->addWidget(StaticText1, {20, 19, 266, 20}, DesignLayout::labelNeed());
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(20, 46, 260, 12);
+    design->addWidget(ProgressBar1, {20, 46, 260, 12});
 
     PushButton1 = new QPushButton("Cancel", this);
-    PushButton1->setGeometry(208, 80, 72, 20);
+    design->addWidget(PushButton1, {208, 80, 72, 20}, DesignLayout::buttonNeed());
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });

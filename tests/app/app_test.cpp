@@ -6,6 +6,7 @@
 #include "schedule/ScheduleWindow.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include "tint/warmthText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -105,6 +106,89 @@ TEST(AppCommand, EachOptionMovesItsControlAndTheControlsHandlerDraws)
     s.send({"--brighter"});
     EXPECT_EQ(s.panel->DarknessSlider->value(), 70);
     EXPECT_EQ(s.send({"--status"}), (InstanceReply{InstanceReply::Kind::Status, "On Blue 70"}));
+}
+
+// The warmth from the command line and the Warmth menu, on the recording layer itself.
+TEST(AppCommand, TheWarmthIsSetByOptionAndMenuShownWhileOnAndSavedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    test::TestPlatform doubles;
+    App app(doubles.platform(), path);
+    app.start();
+    doubles.overlay.warmthProblem = std::nullopt; // the layer takes warmth itself
+    app.module1().w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
+    const auto send = [&app](std::vector<std::string> arguments) {
+        return app.answer({InstanceRequest::Kind::Command, std::move(arguments)});
+    };
+    const auto shown = [&doubles] { return doubles.overlay.warmths.back(); };
+
+    EXPECT_EQ(send({"--warmth=3400", "--status"}),
+              (InstanceReply{InstanceReply::Kind::Status, "On Gray 85 3400K"}));
+    EXPECT_EQ(shown(), warmthGain(3400));
+    EXPECT_TRUE(readFile(path).contains("\n#Warmth 3400\n"))
+        << "written at once, without waiting for the quiet second";
+
+    send({"--cooler"});
+    EXPECT_EQ(app.prefModule().warmth, 4000);
+    send({"--warmer", "--warmer"});
+    EXPECT_EQ(app.prefModule().warmth, 2700);
+
+    // Off is neutral, on brings the warmth back; --status keeps the first three words.
+    EXPECT_EQ(send({"--off", "--status"}),
+              (InstanceReply{InstanceReply::Kind::Status, "Off Gray 85 2700K"}));
+    EXPECT_EQ(shown(), WarmthGain{});
+    send({"--pause=30"});
+    EXPECT_EQ(shown(), WarmthGain{});
+    send({"--on"});
+    EXPECT_EQ(shown(), warmthGain(2700));
+
+    // The menu bar's Warmth menu: the chosen step ticked, the others not.
+    MenuBar1* bar = app.menuBar1();
+    bar->item("Warmth1900")->trigger();
+    EXPECT_EQ(app.prefModule().warmth, 1900);
+    EXPECT_EQ(shown(), warmthGain(1900));
+    EXPECT_TRUE(bar->item("Warmth1900")->isChecked());
+    EXPECT_FALSE(bar->item("Warmth2700")->isChecked());
+    EXPECT_FALSE(bar->WarmthProblem->isVisible());
+    bar->item("Warmth6500")->trigger();
+    EXPECT_EQ(send({"--status"}), (InstanceReply{InstanceReply::Kind::Status, "On Gray 85"}));
+    EXPECT_FALSE(readFile(path).contains("#Warmth")) << "neutral is not written";
+
+    EXPECT_EQ(send({"--warmth=7000"}).kind, InstanceReply::Kind::Refused);
+    EXPECT_EQ(app.prefModule().warmth, kWarmthNeutral);
+}
+
+TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
+{
+    struct Row {
+        const char* name;
+        std::optional<platform::WarmthProblem> problem;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"a way to the screen", std::nullopt, true},
+        {"none on this desktop", platform::WarmthProblem::NoRoute, false},
+        {"another night light, which may stop", platform::WarmthProblem::OtherNightLight, true},
+        {"withdrawn, which may come back", platform::WarmthProblem::Withdrawn, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TestPlatform doubles;
+        App app(doubles.platform());
+        app.start();
+        app.module1().w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
+        doubles.overlay.warmthProblem = row.problem;
+        // Asked afresh as the menu opens.
+        MenuBar1* bar = app.menuBar1();
+        emit bar->WarmthMenu->aboutToShow();
+        EXPECT_EQ(bar->WarmthProblem->isVisible(), row.problem.has_value());
+        EXPECT_EQ(bar->WarmthProblem->text().toStdString(),
+                  row.problem ? warmthProblemLine(*row.problem) : "");
+        EXPECT_FALSE(bar->WarmthProblem->isEnabled());
+        for (QAction* step : bar->WarmthSteps)
+            EXPECT_EQ(step->isEnabled(), row.enabled) << step->text().toStdString();
+    }
 }
 
 TEST(AppCommand, TheSwitchTurnsOnOnceWithEverythingElseAlreadySet)
@@ -237,6 +321,47 @@ TEST(StartAtLogin, HiddenWhereTheDesktopOffersNoWay)
 
 // A schedule whose period excludes the moment of launch: the switch opens off and nothing is
 // painted; the File menu's Schedule item opens its window; the file keeps the schedule.
+// The tint is laid before the panel is built; the panel's own first drawing then paints the same
+// colour, so a launch never flashes another one, whatever the file holds.
+TEST(App, TheTintLaidBeforeThePanelIsThePanelsOwn)
+{
+    struct Row {
+        const char* name;
+        const char* file;
+    };
+    const Row rows[] = {
+        {"a tint named in another case", "#MyTint pink\n#Darkness 100\n#Glasses On\n"},
+        {"a darkness beyond the slider", "#MyTint Blue\n#Darkness 500\n#Glasses On\n"},
+        {"no darkness at all", "#MyTint Yellow\n#Glasses On\n"},
+        {"a tint the menu does not list", "#MyTint Purple\n#Darkness 60\n#Glasses On\n"},
+        {"My Tint", "#MyTint My Tint\n#Darkness 90\n#Glasses On\n#MyColor 200,10,20\n"},
+        {"a warmth", "#MyTint Gray\n#Darkness 85\n#Glasses On\n#Warmth 3400\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+        writeFile(path, row.file);
+        test::TestPlatform doubles;
+        App app(doubles.platform(), path);
+        app.start();
+        const auto& colours = doubles.overlay.fillColours;
+        ASSERT_GE(colours.size(), 2u) << "drawn before the panel and by it";
+        for (const auto& colour : colours)
+            EXPECT_EQ(colour, colours.back());
+        EXPECT_DOUBLE_EQ(colours.back()[3], app.window1()->DarknessSlider->value() / 255.0);
+        // The screens' white too: never the tint without the warmth the panel puts.
+        const auto& warmths = doubles.overlay.warmths;
+        for (const auto& warmth : warmths)
+            EXPECT_EQ(warmth, warmths.back());
+        if (std::string(row.name) == "a warmth") {
+            ASSERT_FALSE(warmths.empty());
+            EXPECT_EQ(warmths.back(), warmthGain(3400));
+        }
+        app.window1()->close();
+    }
+}
+
 TEST(App, AScheduleDecidesTheSwitchAtLaunchAndIsSavedAfterTheFiveLines)
 {
     QTemporaryDir dir;

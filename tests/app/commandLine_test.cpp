@@ -89,6 +89,19 @@ TEST(CommandLine, EachOptionAsksForItsChange)
              c.tint = 1;
          })},
         {"--hidden", {"--hidden"}, make([](Command& c) { c.hidden = true; })},
+        {"--warmth K", {"--warmth", "3400"}, make([](Command& c) { c.warmth = 3400; })},
+        {"warmest", {"--warmth=1900"}, make([](Command& c) { c.warmth = 1900; })},
+        {"neutral", {"--warmth=6500"}, make([](Command& c) { c.warmth = 6500; })},
+        {"a warmth between the steps", {"--warmth=5000"}, make([](Command& c) {
+             c.warmth = 5000;
+         })},
+        {"--warmer repeats", {"--warmer", "--warmer"}, make([](Command& c) { c.warmthSteps = 2; })},
+        {"--cooler", {"--cooler"}, make([](Command& c) { c.warmthSteps = -1; })},
+        {"--warmer and --cooler cancel", {"--cooler", "--warmer"}, {}},
+        {"warmth steps past every step are all of them",
+         {"--cooler", "--cooler", "--cooler", "--cooler", "--cooler", "--cooler", "--cooler",
+          "--cooler", "--cooler"},
+         make([](Command& c) { c.warmthSteps = -Command::kMaxWarmthSteps; })},
         {"everything at once, in any order",
          {"--status", "--off", "--brighter", "--darkness=100", "--tint=my tint", "--color=1,2,3"},
          make([](Command& c) {
@@ -256,6 +269,35 @@ TEST(CommandLine, BadUsageNamesTheProblemAndWhatIsAllowedOnOneLine)
         {"pause missing",
          {"--pause"},
          "duskwell: Missing value after '--pause'. --pause takes whole minutes from 1 to 1440."},
+        // The warmth.
+        {"warmth missing",
+         {"--warmth"},
+         "duskwell: Missing value after '--warmth'. --warmth takes whole kelvin from 1900 to "
+         "6500."},
+        {"warmth below the range",
+         {"--warmth=1899"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not '1899'"},
+        {"warmth above the range",
+         {"--warmth", "6501"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not '6501'"},
+        {"warmth with a unit",
+         {"--warmth=3400K"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not '3400K'"},
+        {"warmth negative",
+         {"--warmth=-3400"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not '-3400'"},
+        {"warmth with a fraction",
+         {"--warmth=3400.5"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not '3400.5'"},
+        {"warmth by name",
+         {"--warmth=candle"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not 'candle'"},
+        {"a bad warmth is not hidden by a later good one",
+         {"--warmth=0", "--warmth=3400"},
+         "duskwell: --warmth takes whole kelvin from 1900 to 6500, not '0'"},
+        {"--warmer takes no value",
+         {"--warmer=2"},
+         "duskwell: Unexpected value after '--warmer'. Try 'duskwell --help'."},
         {"a usage error wins over --help",
          {"--help", "--darkness=1"},
          "duskwell: --darkness takes a whole number from 30 to 130, not '1'"},
@@ -280,7 +322,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAskingForAChange)
         for (const char* option :
              {"--on", "--off", "--toggle", "--darkness <N>", "--darker", "--brighter",
               "--tint <NAME>", "--color <R,G,B>", "--pause <MINUTES>", "--hidden", "--status",
-              "--version", "Exit status: 0"})
+              "--warmth <KELVIN>", "--warmer", "--cooler", "--version", "Exit status: 0"})
             EXPECT_NE(line.text.find(option), std::string::npos) << option;
     }
     const CommandLine version = parse({"--on", "--version"});
@@ -296,6 +338,8 @@ TEST(CommandLine, CanonicalArgumentsReadBackToTheSameCommand)
     full.tint = 4;
     full.darkness = 30;
     full.darknessSteps = -3;
+    full.warmth = 2700;
+    full.warmthSteps = -2;
     full.switchTo = SwitchChange::Toggle;
     full.status = true;
     Command darker;
@@ -306,7 +350,10 @@ TEST(CommandLine, CanonicalArgumentsReadBackToTheSameCommand)
     paused.pauseMinutes = 90;
     paused.hidden = true;
     paused.tint = 2;
-    for (const Command& command : {Command{}, full, darker, statusOnly, withTint(0), paused}) {
+    Command warmer;
+    warmer.warmthSteps = Command::kMaxWarmthSteps;
+    for (const Command& command :
+         {Command{}, full, darker, statusOnly, withTint(0), paused, warmer}) {
         QStringList arguments{QStringLiteral("duskwell")};
         for (const std::string& argument : commandArguments(command))
             arguments.append(QString::fromStdString(argument));

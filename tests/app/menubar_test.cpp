@@ -65,6 +65,14 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
         {"&File", "FileMenu", "FileStartatLogin", "Start at &Login", {}},
         {"&File", "FileMenu", "", "", {}},
         {"&File", "FileMenu", "FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"&Warmth", "WarmthMenu", "WarmthProblem", "", {}},
+        {"&Warmth", "WarmthMenu", "Warmth6500", "&Neutral (6500 K)", {}},
+        {"&Warmth", "WarmthMenu", "Warmth5500", "&Daylight (5500 K)", {}},
+        {"&Warmth", "WarmthMenu", "Warmth4500", "Cool &White (4500 K)", {}},
+        {"&Warmth", "WarmthMenu", "Warmth4000", "&Fluorescent (4000 K)", {}},
+        {"&Warmth", "WarmthMenu", "Warmth3400", "&Halogen (3400 K)", {}},
+        {"&Warmth", "WarmthMenu", "Warmth2700", "&Incandescent (2700 K)", {}},
+        {"&Warmth", "WarmthMenu", "Warmth1900", "&Candle (1900 K)", {}},
         {"&Check for Update", "CheckforUpdateMenu", "CheckforUpdateCheckNow", "Check &Now", {}},
         {"&Help ", "HelpMenu", "HelpShowHelp", "Show &Help", QKeySequence(Qt::Key_F1)},
         {"&Help ", "HelpMenu", "HelpAbout", "&About...", {}},
@@ -82,7 +90,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
         titles.insert(mnemonic(title->text()));
         QSet<QChar> items;
         for (QAction* item : title->menu()->actions()) {
-            if (item->isSeparator())
+            if (item->isSeparator() || !item->isVisible())
                 continue;
             EXPECT_FALSE(items.contains(mnemonic(item->text()))) << item->text().toStdString();
             items.insert(mnemonic(item->text()));

@@ -29,3 +29,13 @@ TEST(ForcedQtPlatform, WaylandInAWaylandSessionUnlessTheUserChose)
         EXPECT_EQ(forcedQtPlatform(row.wayland, row.display, row.qpa), row.expected);
     }
 }
+
+TEST(QtLoggingRules, QtsWarningsAreQuietUnlessTheUserSetsRules)
+{
+    const auto quiet = qtLoggingRules(nullptr);
+    ASSERT_TRUE(quiet);
+    EXPECT_NE(quiet->find("qt.*.warning=false"), std::string::npos);
+    EXPECT_EQ(quiet->find("critical"), std::string::npos) << "critical messages still show";
+    EXPECT_EQ(qtLoggingRules(""), quiet);
+    EXPECT_EQ(qtLoggingRules("qt.qpa.*=true"), std::nullopt);
+}

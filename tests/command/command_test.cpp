@@ -39,6 +39,40 @@ TEST(Command, DarknessAfterSetsThenStepsWithinTheSlidersRange)
     }
 }
 
+TEST(Command, WarmthAfterSetsThenStepsAlongTheNamedSteps)
+{
+    struct Row {
+        const char* name;
+        int current;
+        std::optional<int> warmth;
+        int steps;
+        int expected;
+    };
+    const Row rows[] = {
+        {"nothing asked keeps the value", 3400, std::nullopt, 0, 3400},
+        {"a new warmth replaces it", 6500, 2700, 0, 2700},
+        {"warmer from neutral", 6500, std::nullopt, 1, 5500},
+        {"cooler back to neutral", 5500, std::nullopt, -1, 6500},
+        {"steps start from the new warmth", 6500, 4500, 2, 3400},
+        {"warmer from between two steps goes to the lower one", 5000, std::nullopt, 1, 4500},
+        {"cooler from between two steps goes to the higher one", 5000, std::nullopt, -1, 5500},
+        {"warmer stops at the warmest", 1900, std::nullopt, 1, 1900},
+        {"cooler stops at neutral", 6500, std::nullopt, -3, 6500},
+        {"every step crosses the whole range", 6500, std::nullopt, 6, 1900},
+        {"a step count from elsewhere cannot run long", 1900, std::nullopt, INT_MIN, 6500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Command command;
+        command.warmth = row.warmth;
+        command.warmthSteps = row.steps;
+        EXPECT_EQ(warmthAfter(row.current, command), row.expected);
+    }
+    Command warmer;
+    warmer.warmthSteps = 1;
+    EXPECT_TRUE(warmer.changesPanel());
+}
+
 TEST(Command, SwitchAfter)
 {
     EXPECT_TRUE(switchAfter(true, SwitchChange::Keep));
@@ -104,6 +138,11 @@ TEST(Command, StatusLineShowsSwitchTintAndDarkness)
     EXPECT_EQ(statusLine(false, "Gray", 85, "22:15"), "Paused Gray 85 until 22:15");
     EXPECT_EQ(statusLine(false, "Pink", 40, "01:10 tomorrow"),
               "Paused Pink 40 until 01:10 tomorrow");
+    // A warmth is a fourth word, only when it is not neutral: the first three stay as they were.
+    EXPECT_EQ(statusLine(true, "Gray", 85, {}, 6500), "On Gray 85");
+    EXPECT_EQ(statusLine(true, "Gray", 85, {}, 3400), "On Gray 85 3400K");
+    EXPECT_EQ(statusLine(false, "", 30, {}, 1900), "Off - 30 1900K");
+    EXPECT_EQ(statusLine(false, "Gray", 85, "22:15", 2700), "Paused Gray 85 2700K until 22:15");
 }
 
 TEST(InstanceMessages, EveryMessageSurvivesTheLine)

@@ -30,6 +30,18 @@ TEST(Options, MessagesNameWhatWasTypedWhole)
          {"duskwell", "-"},
          "duskwell: unexpected argument '-': every setting is given by an option. Try 'duskwell "
          "--help'."},
+        {"Qt's platform option points to the variable that chooses the platform",
+         {"duskwell", "--on", "-platform", "xcb"},
+         "duskwell: '-platform' is an option of Qt's, which Duskwell does not take: set "
+         "QT_QPA_PLATFORM instead, as in 'QT_QPA_PLATFORM=xcb duskwell'."},
+        {"so does its long spelling with a value",
+         {"duskwell", "--platform=wayland"},
+         "duskwell: '--platform' is an option of Qt's, which Duskwell does not take: set "
+         "QT_QPA_PLATFORM instead, as in 'QT_QPA_PLATFORM=xcb duskwell'."},
+        {"Qt's display option names DISPLAY",
+         {"duskwell", "-display", ":1"},
+         "duskwell: '-display' is an option of Qt's, which Duskwell does not take: set DISPLAY "
+         "instead, as in 'DISPLAY=:0 duskwell'."},
         {"the darkness is checked before the tint, whatever the order",
          {"duskwell", "--tint=Red", "--darkness=1"},
          "duskwell: --darkness takes a whole number from 30 to 130, not '1'"},

@@ -4,8 +4,9 @@
 Usage: desktops.py BUILD_DIR [DESKTOP ...]   (all desktops when none is named)
 
 Prints one row per desktop: whether the tint shows, whether a click made under the tint reaches
-the window beneath, whether the panel's switch works with the mouse, and whether a display
-added later is tinted. Run by hand (it takes minutes and installs nothing): the suite runs the
+the window beneath, whether the panel's switch works with the mouse, whether a display
+added later is tinted, and whether `--warmth 3400` warms the CRTC's ramps (green over red at the
+top entry within 1 % of 3400 K's gain, back to what it was at `--warmth 6500`). Run by hand (it takes minutes and installs nothing): the suite runs the
 cheaper subset. X11 desktops run on an Xvfb of their own; the Wayland rows run the compositors'
 end-to-end tests (tests/e2e/wayland_e2e.py and gnome_e2e.py), which check those same things.
 """
@@ -23,6 +24,7 @@ from harness import (BACKGROUND, GRAY, PANEL_CONTENT, SWITCH_CENTRE, Failure, Se
 TARGET = (224, 96, 64)     # the window the clicks are meant for
 TARGET_SIZE = (300, 200)
 IDENTITY = [[round(i * 65535 / 255) for i in range(256)]] * 3
+WARM_GREEN = 0.7896  # 3400 K's green gain, red being 1
 
 # (name, how the tint reaches the screen, window manager, xcompmgr, a compositor of its own,
 # extra environment)
@@ -96,7 +98,7 @@ def click(session, point):
 
 
 def x11_row(build, route, wm, xcompmgr, compositor, extra):
-    result = {"tint": "?", "click": "?", "panel": "?", "hot-plug": "?"}
+    result = {"tint": "?", "click": "?", "panel": "?", "hot-plug": "?", "warmth": "?"}
     os.environ.update(extra)
     session = None
     try:
@@ -156,6 +158,7 @@ def x11_row(build, route, wm, xcompmgr, compositor, extra):
         click(session, switch)
         on = _within(shows, 5)
         result["panel"] = "yes" if off and on else "no"
+        result["warmth"] = warmth(session, gamma)
         right = (1920, 400)
         # Some compositing window managers paint only the displays they knew at their start.
         desktop_shown = close_to(session.pixels([right])[0], BACKGROUND)
@@ -175,6 +178,24 @@ def x11_row(build, route, wm, xcompmgr, compositor, extra):
         if session:
             session.close()
     return result
+
+
+def warmth(session, gamma):
+    """Whether --warmth 3400 warms the ramps, the tint's gray keeping red and green apart by the
+    gain alone, and --warmth 6500 gives back what was there."""
+    before = gamma.ramps()
+
+    def green_over_red():
+        ramps = gamma.ramps()
+        return ramps[1][-1] / ramps[0][-1] if ramps[0][-1] else 1.0
+    for value in ("3400", "6500"):
+        done = subprocess.run([session.duskwell, "--warmth", value], env=session.env,
+                              capture_output=True, text=True, timeout=30)
+        if done.returncode != 0:
+            return "no (--warmth %s: %s)" % (value, (done.stderr or done.stdout).strip())
+        if value == "3400" and not _within(lambda: abs(green_over_red() - WARM_GREEN) <= 0.01, 5):
+            return "no (green over red %.4f)" % green_over_red()
+    return "yes" if _within(lambda: gamma.ramps() == before, 5) else "no (not given back)"
 
 
 def _readable(process):
@@ -216,6 +237,10 @@ def wayland_row(build, name):
     row = {key: verdict for key in ("tint", "click", "panel")}
     # Only the sway test adds an output; the others' compositors are not asked to.
     row["hot-plug"] = verdict if name == "sway" else "not tested"
+    # Not read by the compositors' tests: what each offers, as found by hand.
+    row["warmth"] = {"sway": "no route here (nested and headless outputs have no ramps)",
+                     "kwin": "none (no lasting way for an application)",
+                     "weston": "none", "gnome": "by the extension (gnome_e2e.py)"}[name]
     if name == "weston":
         # No click-through way on weston: by design no layer, the user told why.
         row.update({"tint": "none (told why)" if verdict == "yes" else verdict,
@@ -239,14 +264,16 @@ def main():
     for name in WAYLAND:
         if not wanted or name in wanted:
             rows.append(("Wayland", name, "", wayland_row(build, name)))
-    print("| Session | Desktop | Tint | Click through | Panel by mouse | Display added |")
-    print("|---|---|---|---|---|---|")
+    print("| Session | Desktop | Tint | Click through | Panel by mouse | Display added | Warmth |")
+    print("|---|---|---|---|---|---|---|")
     failed = False
     for session, name, route, row in rows:
         label = name + (" (gamma)" if route == "gamma" else "")
-        print("| %s | %s | %s | %s | %s | %s |" % (session, label, row.get("tint", "?"),
-              row.get("click", "?"), row.get("panel", "?"), row.get("hot-plug", "?")))
-        if "error" in row or "no" in row.values() or "FAIL" in row.values():
+        print("| %s | %s | %s | %s | %s | %s | %s |" % (
+            session, label, row.get("tint", "?"), row.get("click", "?"), row.get("panel", "?"),
+            row.get("hot-plug", "?"), row.get("warmth", "?")))
+        if ("error" in row or "FAIL" in row.values() or
+                any(v == "no" or str(v).startswith("no (") for v in row.values())):
             failed = True
     for session, name, _, row in rows:
         if "error" in row:

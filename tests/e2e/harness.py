@@ -60,10 +60,20 @@ class Session:
     def __init__(self, duskwell, xhelper, size="1280x800", compositor=True, monitors=None,
                  desktop=BACKGROUND, xvfb_args=(), managed_desktop=False, wm=None, theme=None,
                  font_pt=None):
-        self.duskwell = duskwell
-        self.xhelper = xhelper
         self.processes = []
         self.dir = tempfile.mkdtemp(prefix="duskwell-e2e.")
+        # A session that fails to come up ends what it started: no caller gets it to close.
+        try:
+            self._start(duskwell, xhelper, size, compositor, monitors, desktop, xvfb_args,
+                        managed_desktop, wm, theme, font_pt)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, duskwell, xhelper, size, compositor, monitors, desktop, xvfb_args,
+               managed_desktop, wm, theme, font_pt):
+        self.duskwell = duskwell
+        self.xhelper = xhelper
         self.app = None
         read_end, write_end = os.pipe()
         self.compositor = None
@@ -219,15 +229,22 @@ class Session:
 
 
 def panel_switch(session):
-    """The screen position of the panel's on/off switch, once the panel is on the screen."""
+    """The screen position of the panel's on/off switch, once the panel is on the screen and has
+    kept its place and size for a moment: the tint shows before the panel is built, and a panel
+    just mapped may still take its menu bar."""
     end = time.monotonic() + 15
+    last = None
     while time.monotonic() < end:
         for wid, x, y, w, h in session.windows("Duskwell"):
             if w >= PANEL_CONTENT[0] and h >= PANEL_CONTENT[1] and session.viewable(wid):
                 # No window manager, so no frame: the content lies at the window's bottom left.
-                return x + SWITCH_CENTRE[0], y + h - PANEL_CONTENT[1] + SWITCH_CENTRE[1]
-        time.sleep(0.1)
-    raise Failure("the control panel did not appear")
+                found = (x + SWITCH_CENTRE[0], y + h - PANEL_CONTENT[1] + SWITCH_CENTRE[1])
+                if found == last:
+                    return found
+                last = found
+                break
+        time.sleep(0.3)
+    raise Failure("the control panel did not appear, or kept moving")
 
 
 def shown(session, name):

@@ -7,8 +7,10 @@ Usage: panel_e2e.py CASE DUSKWELL XHELPER WMCLOSE [WM], CASE one of:
               relaunches (WM: openbox, xfwm4, mutter, kwin_x11, i3 or none; openbox by default)
   keyboard    Alt+F opens File, F1 opens Help, Escape closes Help, About and Schedule, Tab reaches
               the My Tint swatch and Return opens the colour picker (under openbox)
-  dark-theme  Adwaita-dark and an 18 pt font: the panel, About, Schedule and Help read well
-              (under openbox)
+  dark-theme  Adwaita-dark and an 18 pt font: the panel, About, Self Test, Schedule and Help
+              read well; the switch as in light-switch (under openbox)
+  light-switch  Adwaita and a 14 pt font: a click on the words "Duskwell On" works the switch,
+              whose box stands out by 3:1 and grows with the font (under openbox)
 Exits 0 on success; prints what it saw otherwise.
 """
 import os
@@ -16,7 +18,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import run_case, wait_for, shown, Failure, Session  # noqa: E402
+from harness import (BACKGROUND, run_case, wait_for, shown, tinted, Failure,  # noqa: E402
+                     Session)
 
 RELAUNCHES = 5
 
@@ -236,6 +239,57 @@ def scaled(origin, factor, rect, inset=2):
             round(w * factor) - 2 * inset, round(h * factor) - 2 * inset)
 
 
+PROBE = (1100, 700)  # a point of the desktop away from every window
+
+
+def check_switch(session, content, factor, font_pt, failures):
+    """The switch as a user meets it: a click on its words turns the tint off and on again, and
+    its unticked box stands out from the panel by 3:1 at a size that follows the font."""
+    words = scaled(content, factor, (162, 18, 78, 20))
+    for state, expected in (("off", BACKGROUND), ("on", tinted(BACKGROUND))):
+        session.run(["xdotool", "mousemove", str(words[0] + words[2] // 2),
+                     str(words[1] + words[3] // 2), "click", "1"])
+        try:
+            session.wait_pixels([PROBE], [expected], 5)
+        except Failure:
+            failures.append("a click on the words \"Duskwell On\" did not turn the tint %s"
+                            % state)
+            return
+        if state == "off":
+            time.sleep(0.3)
+            shot = screen(session)
+    x, y, w, h = scaled(content, factor, (245, 19, 28, 20), inset=0)
+    pixels = [(col, row, p) for row in range(y - 4, y + h + 4) for col in range(x - 4, x + w + 4)
+              for p in region(shot, col, row, 1, 1)]
+    counts = {}
+    for _, _, p in pixels:
+        counts[p] = counts.get(p, 0) + 1
+    background = max(counts, key=counts.get)
+    strong = [(col, row) for col, row, p in pixels if contrast(p, background) >= 3]
+    best = max(contrast(p, background) for _, _, p in pixels)
+    if not strong:
+        failures.append("the unticked switch stands out from %s by %.1f:1 only"
+                        % (background, best))
+        return
+    side = (max(c for c, _ in strong) - min(c for c, _ in strong) + 1,
+            max(r for _, r in strong) - min(r for _, r in strong) + 1)
+    print("switch: outline %.1f:1 against %s, %dx%d px" % (best, background, *side))
+    # The style's 14 px box belongs to a 9 pt font; at 96 dpi a larger font's is as much larger.
+    wanted = round(14 * font_pt / 9 * 0.8)
+    if min(side) < wanted:
+        failures.append("with a %d pt font the switch's box is %dx%d px" % (font_pt, *side))
+
+
+def light_switch(session, _wmclose):
+    session.start_duskwell()
+    _, x, y, w, h = settled(session)
+    factor = w / 300
+    failures = []
+    check_switch(session, (x, y + h - round(115 * factor)), factor, 14, failures)
+    if failures:
+        raise Failure("; ".join(failures) + " (screenshot: %s)" % session.path("screen.png"))
+
+
 def dark_theme(session, _wmclose):
     session.start_duskwell()
     wid, x, y, w, h = settled(session)
@@ -245,6 +299,7 @@ def dark_theme(session, _wmclose):
     if factor < 1.2:
         failures.append("with an 18 pt font the panel stayed %d px wide" % w)
     content = (x, y + h - round(115 * factor))
+    check_switch(session, content, factor, 18, failures)
     labels = [("Tint Color", (20, 18, 97, 20)), ("Tint Darkness", (135, 55, 145, 20)),
               ("My Tint", (27, 77, 57, 20)), ("Duskwell On", (162, 18, 78, 20))]
     # Out of the panel's way, one after the other.
@@ -265,6 +320,20 @@ def dark_theme(session, _wmclose):
     session.run(["xdotool", "windowactivate", "--sync", about[0]])
     key(session, "Escape")
     gone(session, "About...")
+
+    session.run(["xdotool", "windowactivate", "--sync", wid])
+    key(session, "alt+c", "n")
+    _, tx, ty, tw, th = one_window(session, "Self Test")
+    time.sleep(0.5)
+    test_factor = tw / 212
+    if test_factor < 1.2:
+        failures.append("with an 18 pt font the Self Test window stayed %dx%d" % (tw, th))
+    check_texts(screen(session), "Self Test", [
+        ("Version", scaled((tx, ty), test_factor, (38, 19, 137, 20))),
+        # With the window around it: the button's bold text covers most of the button itself.
+        ("Check for Updates", scaled((tx, ty), test_factor, (18, 53, 177, 38)))], failures)
+    key(session, "Escape")
+    gone(session, "Self Test")
 
     session.run(["xdotool", "windowactivate", "--sync", wid])
     key(session, "alt+f", "s")
@@ -290,7 +359,8 @@ def dark_theme(session, _wmclose):
         raise Failure("; ".join(failures) + " (screenshot: %s)" % session.path("screen.png"))
 
 
-CASES = {"placement": placement, "keyboard": keyboard, "dark-theme": dark_theme}
+CASES = {"placement": placement, "keyboard": keyboard, "dark-theme": dark_theme,
+         "light-switch": light_switch}
 
 
 def main():
@@ -299,7 +369,8 @@ def main():
         return 2
     case, duskwell, xhelper, wmclose = sys.argv[1:5]
     wm = sys.argv[5] if len(sys.argv) == 6 else "openbox"
-    look = {"theme": "dark", "font_pt": 18} if case == "dark-theme" else {}
+    look = {"dark-theme": {"theme": "dark", "font_pt": 18},
+            "light-switch": {"theme": "light", "font_pt": 14}}.get(case, {})
     return run_case("%s under %s" % (case, wm),
                     lambda: Session(duskwell, xhelper, wm=None if wm == "none" else wm, **look),
                     lambda session: CASES[case](session, wmclose))

@@ -6,6 +6,8 @@
 //                                     that registers and "notify SUMMARY" for each notification
 //   snihelper labels SERVICE PATH     prints the labels of the icon's menu, one a line
 //   snihelper click SERVICE PATH TEXT clicks the menu item labelled TEXT (mnemonics ignored)
+//   snihelper toggles SERVICE PATH    prints "LABEL<tab>KIND" for each item that shows a mark,
+//                                     KIND as the menu tells the tray: checkmark or radio
 //   snihelper activate SERVICE PATH   clicks the icon itself
 //   snihelper tooltip SERVICE PATH    prints the icon's tooltip title
 //
@@ -103,6 +105,7 @@ QVariant property(const QString& service, const QString& path, const char* name)
 struct Entry {
     int id = 0;
     QString label;
+    QString toggleType;
 };
 
 // One node of a dbusmenu layout, (ia{sv}av), and its children, depth first.
@@ -112,7 +115,8 @@ void walk(const QDBusArgument& node, std::vector<Entry>& entries)
     QVariantMap properties;
     node.beginStructure();
     node >> id >> properties;
-    entries.push_back({id, properties.value(QStringLiteral("label")).toString().remove(u'&')});
+    entries.push_back({id, properties.value(QStringLiteral("label")).toString().remove(u'&'),
+                       properties.value(QStringLiteral("toggle-type")).toString()});
     node.beginArray();
     while (!node.atEnd()) {
         QDBusVariant child;
@@ -130,7 +134,7 @@ std::vector<Entry> menuEntries(const QString& service, const QString& path, QStr
         return {};
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, menuPath, QString::fromLatin1(kMenu), QStringLiteral("GetLayout"));
-    call << 0 << -1 << QStringList{QStringLiteral("label")};
+    call << 0 << -1 << QStringList{QStringLiteral("label"), QStringLiteral("toggle-type")};
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) {
         std::fprintf(stderr, "snihelper: no menu layout: %s\n", qPrintable(reply.errorMessage()));
@@ -143,9 +147,10 @@ std::vector<Entry> menuEntries(const QString& service, const QString& path, QStr
 
 int usage()
 {
-    std::fputs("usage: snihelper watch | labels|activate|tooltip SERVICE PATH | click SERVICE "
-               "PATH TEXT\n",
-               stderr);
+    std::fputs(
+        "usage: snihelper watch | labels|toggles|activate|tooltip SERVICE PATH | click SERVICE "
+        "PATH TEXT\n",
+        stderr);
     return 2;
 }
 
@@ -228,6 +233,13 @@ int main(int argc, char* argv[])
         for (const Entry& entry : entries) {
             if (!entry.label.isEmpty())
                 std::printf("%s\n", qPrintable(entry.label));
+        }
+        return entries.empty() ? 1 : 0;
+    }
+    if (mode == QLatin1String("toggles") && args.size() == 3) {
+        for (const Entry& entry : entries) {
+            if (!entry.toggleType.isEmpty())
+                std::printf("%s\t%s\n", qPrintable(entry.label), qPrintable(entry.toggleType));
         }
         return entries.empty() ? 1 : 0;
     }

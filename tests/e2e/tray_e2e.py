@@ -5,8 +5,8 @@ Usage: tray_e2e.py CASE DUSKWELL XHELPER WMCLOSE SNIHELPER, CASE one of:
   xembed              in trayer's XEmbed tray: the icon's menu switches the tint off and on;
   close-keeps-running the panel's close box hides it while the tray is there, the tint stays;
                       Quit in the tray's menu ends duskwell with 0 and saves;
-  status-notifier     through a StatusNotifier watcher: the icon registers, its menu and tooltip
-                      follow the tint, a click on it hides and shows the panel, the close box
+  status-notifier     through a StatusNotifier watcher: the icon registers, its menu (the tints
+                      marked as radio items) and tooltip follow the tint, a click on it hides and shows the panel, the close box
                       hides it too and says so once, Duskwell On switches the tint, Quit ends
                       with 0 and saves;
   tray-goes           the panel closed into the tray comes back when the tray goes (trayer
@@ -196,6 +196,13 @@ def status_notifier(session, wmclose, sni):
                   "Pause for 1 Hour", "Schedule...", "Show Panel", "Quit"):
         if label not in labels:
             raise Failure("no %r in the menu %s" % (label, labels))
+    # The tints are one choice among five: the tray draws radio marks for them, a check for the
+    # switch.
+    toggles = dict(line.split("\t") for line in session.run([sni, "toggles", *item]).splitlines())
+    for label, kind in (("Duskwell On", "checkmark"), ("Gray", "radio"), ("Blue", "radio"),
+                        ("Yellow", "radio"), ("Pink", "radio"), ("My Tint", "radio")):
+        if toggles.get(label) != kind:
+            raise Failure("the menu marks %r as %r, not %r" % (label, toggles.get(label), kind))
     tooltip = session.run([sni, "tooltip", *item]).strip()
     if tooltip != "Duskwell: On, Gray, 85":
         raise Failure("tooltip %r" % tooltip)

@@ -2,12 +2,16 @@
 #include "about/AboutBox.h"
 #include "help/Help.h"
 #include "panel/Window1.h"
+#include "platform/qt/QtDialogs.h"
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
 #include "support/PrintDoubles.h"
 #include "support/TestPlatform.h"
 #include "support/ZoneDoubles.h"
 #include "tint/overlay.h"
+#include "ui/ClearIndicator.h"
+#include "update/selfTest.h"
+#include "update/updateWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +24,10 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTcpServer>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,9 +127,18 @@ struct Windows {
     test::FixedZone zone{0};
     std::unique_ptr<Window1> panel;
     std::unique_ptr<ScheduleDriver> driver;
+    // Takes the update check's connection and never answers, so its window stays open.
+    QTcpServer silent;
 
     Windows()
     {
+        silent.listen(QHostAddress::LocalHost);
+        // Opening the update window closes the version window: the version window comes after.
+        updateWindow::instance(
+            platform, {QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort())),
+                       std::chrono::minutes(5)})
+            ->show();
+        selfTest::showInstance(platform);
         CreateWindow(module1, platform);
         panel = std::make_unique<Window1>(module1, prefs, platform, [] {});
         driver = std::make_unique<ScheduleDriver>(prefs, clock, zone);
@@ -137,12 +153,14 @@ struct Windows {
         delete AboutBox::openInstance();
         delete ScheduleWindow::openInstance();
         Help::closeInstance();
+        selfTest::closeInstance();
+        delete updateWindow::openInstance();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QList<QWidget*> all() const
     {
-        return {panel.get(), AboutBox::openInstance(), ScheduleWindow::openInstance(),
-                Help::openInstance()};
+        return {panel.get(),          AboutBox::openInstance(), ScheduleWindow::openInstance(),
+                Help::openInstance(), selfTest::openInstance(), updateWindow::openInstance()};
     }
 };
 
@@ -181,28 +199,74 @@ private:
     QString m_style;
 };
 
+namespace {
+
+void expectLabelsReadableAndWhole(QWidget* window)
+{
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        // Taken from the window, so the label stands on the background it has there.
+        const Ink ink =
+            inkOf(window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage());
+        EXPECT_GE(ink.contrast, 4.5);
+        // A clipped text shows less ink than the same text drawn with room to spare. Labels
+        // that wrap their text are laid out by their window's layout, which gives them room.
+        if (!label->wordWrap()) {
+            const QSize whole = freeInk(*label);
+            EXPECT_GE(ink.box.width(), whole.width() - 1);
+            EXPECT_GE(ink.box.height(), whole.height() - 1);
+        }
+    }
+}
+
+void expectButtonsHoldTheirText(QWidget* window)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisible())
+            continue;
+        SCOPED_TRACE(window->windowTitle().toStdString() + ": " + button->text().toStdString());
+        QStyleOptionButton buttonOption;
+        buttonOption.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &buttonOption, button);
+        EXPECT_GE(contents.width(), button->fontMetrics().horizontalAdvance(button->text()));
+        EXPECT_GE(contents.height(), button->fontMetrics().height());
+    }
+}
+
+} // namespace
+
 TEST_P(LookTest, EveryLabelIsReadableAndWhole)
 {
     Windows windows;
-    for (QWidget* window : windows.all()) {
-        SCOPED_TRACE(window->windowTitle().toStdString());
-        for (QLabel* label : window->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || !label->isVisible())
-                continue;
-            SCOPED_TRACE(label->text().toStdString());
-            // Taken from the window, so the label stands on the background it has there.
-            const Ink ink =
-                inkOf(window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage());
-            EXPECT_GE(ink.contrast, 4.5);
-            // A clipped text shows less ink than the same text drawn with room to spare. Labels
-            // that wrap their text are laid out by their window's layout, which gives them room.
-            if (!label->wordWrap()) {
-                const QSize whole = freeInk(*label);
-                EXPECT_GE(ink.box.width(), whole.width() - 1);
-                EXPECT_GE(ink.box.height(), whole.height() - 1);
-            }
-        }
-    }
+    for (QWidget* window : windows.all())
+        expectLabelsReadableAndWhole(window);
+}
+
+// The update prompt is the system's message box, shown modally: it is read while it is open.
+TEST_P(LookTest, TheUpdatePromptIsReadableAndWhole)
+{
+    platform::QuestionDialog prompt;
+    prompt.title = "New version available!";
+    prompt.message = "Version 1.2.0 is now available. (You are using version 1.1.0.) This is a "
+                     "free upgrade. Would you like to automatically download this update (using "
+                     "your web browser)?";
+    prompt.explanation = "Faster start-up and a clearer switch.";
+    prompt.alternateCaption = "Go to Website";
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        expectLabelsReadableAndWhole(box);
+        expectButtonsHoldTheirText(box);
+        box->close();
+    });
+    platform::QtDialogs().ask(prompt);
+    EXPECT_TRUE(seen);
 }
 
 TEST_P(LookTest, MenusAndButtonsHoldTheirTextAndTheHelpTextFollowsThePalette)
@@ -216,17 +280,11 @@ TEST_P(LookTest, MenusAndButtonsHoldTheirTextAndTheHelpTextFollowsThePalette)
     EXPECT_GE(field.height(), menu->fontMetrics().height()) << "the tint menu's text is cut";
     EXPECT_GE(field.width(), menu->fontMetrics().horizontalAdvance(QStringLiteral("My Tint")));
 
-    for (QPushButton* button : AboutBox::openInstance()->findChildren<QPushButton*>()) {
-        SCOPED_TRACE(button->text().toStdString());
-        QStyleOptionButton buttonOption;
-        buttonOption.initFrom(button);
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_PushButtonContents, &buttonOption, button);
-        EXPECT_GE(contents.width(), button->fontMetrics().horizontalAdvance(button->text()));
-        EXPECT_GE(contents.height(), button->fontMetrics().height());
+    for (QWidget* window : windows.all())
+        expectButtonsHoldTheirText(window);
+    for (QPushButton* button : AboutBox::openInstance()->findChildren<QPushButton*>())
         EXPECT_EQ(button->font(), AboutBox::openInstance()->PushButton1->font())
-            << "the buttons' texts come in one size";
-    }
+            << "the About box's buttons' texts come in one size";
 
     Help* helpWindow = Help::openInstance();
     QTextEdit* help = helpWindow->TextArea1;
@@ -240,36 +298,129 @@ TEST_P(LookTest, MenusAndButtonsHoldTheirTextAndTheHelpTextFollowsThePalette)
         << "the help text's background is not the palette's";
 }
 
+// The switch and the schedule's choices as drawn: each indicator's outline against the window
+// around it, its size against the font, and a click on the words beside it.
+TEST_P(LookTest, SwitchesStandOutGrowWithTheFontAndTheirWordsToggleThem)
+{
+    Windows windows;
+    Window1& panel = *windows.panel;
+    // A click on the words "Duskwell On" works the switch as a click on its box does.
+    ASSERT_TRUE(panel.Checkbox1->isChecked());
+    QTest::mouseClick(panel.StaticText4, Qt::LeftButton, {}, panel.StaticText4->rect().center());
+    EXPECT_FALSE(panel.Checkbox1->isChecked());
+    EXPECT_EQ(windows.prefs.Glasses, "Off");
+    EXPECT_FALSE(windows.doubles.overlay.visible);
+    QTest::mouseClick(panel.StaticText4, Qt::LeftButton, {}, panel.StaticText4->rect().center());
+    EXPECT_TRUE(panel.Checkbox1->isChecked());
+    panel.Checkbox1->click(); // unticked, so only its outline is drawn
+
+    ScheduleWindow* schedule = ScheduleWindow::openInstance();
+    QList<QAbstractButton*> switches{panel.Checkbox1};
+    for (QRadioButton* radio : schedule->findChildren<QRadioButton*>())
+        if (!radio->isChecked())
+            switches.push_back(radio);
+    ASSERT_EQ(switches.size(), 3);
+    for (QAbstractButton* button : switches) {
+        SCOPED_TRACE(button->accessibleName().isEmpty() ? button->text().toStdString()
+                                                        : button->accessibleName().toStdString());
+        QWidget* window = button->window();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        const QRect indicator = button->style()
+                                    ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator
+                                                           : QStyle::SE_CheckBoxIndicator,
+                                                     &option, button)
+                                    .translated(button->mapTo(window, QPoint()));
+        // The indicator with a margin of the window around it, as a screenshot shows it.
+        const QImage shot = window->grab(indicator.adjusted(-4, -4, 4, 4)).toImage();
+        const QColor around = shot.pixel(1, 1);
+        double strongest = 1;
+        QRect ink;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const double c = contrast(QColor(shot.pixel(x, y)), around);
+                strongest = std::max(strongest, c);
+                if (c >= 3.0)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        EXPECT_GE(strongest, 3.0) << "the outline hardly stands out from the window";
+        // The outline at 3:1 goes all round: its box is the indicator's, and that follows the font.
+        const int text = button->fontMetrics().height();
+        EXPECT_GE(ink.width(), text * 4 / 5);
+        EXPECT_GE(ink.height(), text * 4 / 5);
+        EXPECT_LE(ink.width(), indicator.width() + 1);
+    }
+}
+
+// An outline colour is found whatever the theme, and it is no harsher than it needs to be.
+TEST(ClearIndicator, TheOutlineStandsOutFromAnyWindowByThreeToOne)
+{
+    struct Row {
+        const char* name;
+        QColor window, text;
+    };
+    for (const Row& row : {Row{"light", QColor(246, 245, 244), QColor(46, 52, 54)},
+                           Row{"dark", QColor(50, 50, 50), QColor(238, 238, 236)},
+                           Row{"white on black", Qt::black, Qt::white},
+                           Row{"low-contrast theme", QColor(128, 128, 128), QColor(20, 20, 20)}}) {
+        SCOPED_TRACE(row.name);
+        QPalette palette;
+        palette.setColor(QPalette::Window, row.window);
+        palette.setColor(QPalette::WindowText, row.text);
+        const QColor outline = outlineColor(palette);
+        EXPECT_GE(contrastRatio(outline, row.window), 3.0);
+        EXPECT_LE(contrastRatio(outline, row.window), contrastRatio(row.text, row.window));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, LookTest,
                          testing::Values(Look{"light", false, 9}, Look{"dark", true, 9},
-                                         Look{"dark14pt", true, 14}, Look{"dark18pt", true, 18}),
+                                         Look{"light14pt", false, 14}, Look{"dark14pt", true, 14},
+                                         Look{"light18pt", false, 18}, Look{"dark18pt", true, 18}),
                          [](const testing::TestParamInfo<Look>& info) { return info.param.name; });
 
-// With the default font the panel keeps its drawn size and places; with larger ones it grows.
+// With the default font the drawn windows keep their drawn sizes and places; with larger ones they
+// grow, and the About box's version line grows with the font.
 TEST(PanelLayout, KeepsTheDrawingWithTheDefaultFontAndGrowsForLargerOnes)
 {
     const QFont original = QApplication::font();
+    auto sizes = [](const Windows& windows) {
+        return QList<QSize>{windows.panel->centralWidget()->size(),
+                            selfTest::openInstance()->size(), updateWindow::openInstance()->size(),
+                            AboutBox::openInstance()->size()};
+    };
+    QList<QSize> previous{{300, 115}, {212, 103}, {300, 120}, {264, 298}};
+    int versionPixels = 0;
     {
         Windows windows;
-        EXPECT_EQ(windows.panel->centralWidget()->size(), QSize(300, 115));
+        EXPECT_EQ(sizes(windows), previous);
         EXPECT_EQ(windows.panel->TintColor->geometry(), QRect(20, 46, 97, 20));
         EXPECT_EQ(windows.panel->Sample->geometry(), QRect(88, 77, 22, 22));
+        EXPECT_EQ(selfTest::openInstance()->PushButton1->geometry(), QRect(28, 61, 157, 22));
         // One size for the four labels.
         for (QLabel* label :
              {windows.panel->StaticText2, windows.panel->StaticText3, windows.panel->StaticText4})
             EXPECT_EQ(label->font(), windows.panel->StaticText1->font());
+        versionPixels = QFontInfo(AboutBox::openInstance()->StaticText4->font()).pixelSize();
+        EXPECT_EQ(versionPixels, 12);
     }
-    QSize previous(300, 115);
     for (int points : {14, 18}) {
         SCOPED_TRACE(points);
         QFont font = original;
         font.setPointSize(points);
         QApplication::setFont(font);
         Windows windows;
-        const QSize size = windows.panel->centralWidget()->size();
-        EXPECT_GT(size.width(), previous.width());
-        EXPECT_GT(size.height(), previous.height());
-        previous = size;
+        const QList<QSize> now = sizes(windows);
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(now[i].width(), previous[i].width());
+            EXPECT_GT(now[i].height(), previous[i].height());
+        }
+        previous = now;
+        const int pixels = QFontInfo(AboutBox::openInstance()->StaticText4->font()).pixelSize();
+        EXPECT_GT(pixels, versionPixels);
+        versionPixels = pixels;
     }
     QApplication::setFont(original);
 }

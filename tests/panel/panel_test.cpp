@@ -4,6 +4,7 @@
 #include "panel/Window1.h"
 #include "support/TestPlatform.h"
 #include "tint/overlay.h"
+#include "tint/warmthText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -42,7 +43,21 @@ struct PanelFixture {
         panel = std::make_unique<Window1>(
             module1, prefs, platform, [this] { ++saves; }, control);
     }
+    // The same on the recording layer itself, without the choice between layer and gamma: what
+    // the panel asks of any overlay, warmth included.
+    void openOnLayer(std::optional<platform::WarmthProblem> warmthProblem = std::nullopt)
+    {
+        doubles.overlay.warmthProblem = warmthProblem;
+        module1.w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
+        module1.w->Create(0, 0, 1440, 900);
+        panel = std::make_unique<Window1>(
+            module1, prefs, platform, [this] { ++saves; }, control);
+    }
     void clickSwitch() { QTest::mouseClick(panel->Checkbox1, Qt::LeftButton); }
+    WarmthGain shownWarmth() const
+    {
+        return doubles.overlay.warmths.empty() ? WarmthGain{} : doubles.overlay.warmths.back();
+    }
 };
 
 } // namespace
@@ -73,8 +88,10 @@ TEST(Startup, DefaultsPaintGrayAtOneThirdAndOpenThePanelAt70And10)
     EXPECT_DOUBLE_EQ(doubles.overlay.alpha, 85 / 255.0);
     EXPECT_EQ(app.module1().c, RGB(127, 127, 127));
     EXPECT_EQ(app.prefModule().Glasses, "On");
-    // Filling the menu and setting the slider draw nothing: only the switch's opening does.
-    EXPECT_EQ(doubles.overlay.fills, 1);
+    // Filling the menu and setting the slider draw nothing: only the tint laid before the panel
+    // and the switch's opening do, in one colour.
+    EXPECT_EQ(doubles.overlay.fills, 2);
+    EXPECT_EQ(doubles.overlay.fillColours.front(), doubles.overlay.fillColours.back());
     EXPECT_TRUE(doubles.dialogs.messages.empty());
 }
 
@@ -314,6 +331,7 @@ TEST(Panel, EveryChangeOfASavedValueIsAnnounced)
              QTest::mouseClick(f.panel->Sample, Qt::LeftButton);
          }},
         {"panel moved", [](PanelFixture& f) { f.panel->move(321, 123); }},
+        {"warmth", [](PanelFixture& f) { f.panel->setWarmth(4000); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -325,6 +343,93 @@ TEST(Panel, EveryChangeOfASavedValueIsAnnounced)
         row.change(f);
         EXPECT_GE(changes.count(), 1);
     }
+}
+
+TEST(Panel, TheWarmthShowsWhileTheSwitchIsOnAndIsKeptWhileItIsOff)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.prefs.warmth = 3400;
+    f.openOnLayer();
+    EXPECT_EQ(f.shownWarmth(), warmthGain(3400)) << "the saved warmth at start-up";
+
+    QSignalSpy changes(f.panel.get(), &Window1::prefsChanged);
+    QSignalSpy chosen(f.panel.get(), &Window1::warmthChanged);
+    const int fills = f.doubles.overlay.fills;
+    f.panel->setWarmth(2700);
+    EXPECT_EQ(f.prefs.warmth, 2700);
+    EXPECT_EQ(f.shownWarmth(), warmthGain(2700));
+    EXPECT_EQ(f.doubles.overlay.fills, fills) << "the tint is not drawn again";
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(chosen.count(), 1);
+
+    const std::size_t sent = f.doubles.overlay.warmths.size();
+    f.panel->DarknessSlider->setValue(100);
+    f.panel->TintColor->setCurrentIndex(1);
+    EXPECT_EQ(f.doubles.overlay.warmths.size(), sent) << "the tint's redraws leave the colours";
+
+    f.clickSwitch();
+    EXPECT_EQ(f.shownWarmth(), WarmthGain{}) << "off is neutral";
+    f.panel->setWarmth(1900);
+    EXPECT_EQ(f.shownWarmth(), WarmthGain{}) << "chosen while off: kept, not shown";
+    EXPECT_EQ(f.prefs.warmth, 1900);
+    f.clickSwitch();
+    EXPECT_EQ(f.shownWarmth(), warmthGain(1900));
+
+    f.panel->setWarmth(100);
+    EXPECT_EQ(f.prefs.warmth, kWarmthMin) << "brought into the range";
+    f.panel->setWarmth(kWarmthNeutral);
+    EXPECT_EQ(f.shownWarmth(), WarmthGain{});
+
+    // A fade shows the warmth the schedule gives for the chosen one.
+    PanelFixture fading;
+    fading.prefs = {"Gray", 80, "On", 70, 10, {}};
+    fading.prefs.warmth = 2700;
+    fading.control.drawnWarmth = [](int kelvin) { return kelvin + 1000; };
+    fading.openOnLayer();
+    EXPECT_EQ(fading.shownWarmth(), warmthGain(3700));
+    EXPECT_EQ(fading.prefs.warmth, 2700) << "the saved warmth stays the chosen one";
+}
+
+TEST(Panel, AWarmthThatCannotShowIsToldOnceInThePanelWithoutABox)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.openOnLayer(platform::WarmthProblem::NoRoute);
+    f.panel->show();
+    std::vector<QRect> controls;
+    for (QWidget* control : f.panel->centralWidget()->findChildren<QWidget*>())
+        controls.push_back(control->geometry());
+    EXPECT_EQ(f.panel->note(), "") << "nothing to tell before a warmth is chosen";
+
+    f.panel->setWarmth(kWarmthNeutral);
+    EXPECT_EQ(f.panel->note(), "") << "neutral needs no way to the screen";
+    f.panel->setWarmth(3400);
+    const QString noRoute =
+        QString::fromStdString(warmthProblemNote(platform::WarmthProblem::NoRoute));
+    EXPECT_EQ(f.panel->note(), noRoute);
+    EXPECT_TRUE(f.doubles.dialogs.messages.empty()) << "no modal box";
+    const auto* note = f.panel->findChild<QLabel*>(QStringLiteral("WarmthNote"));
+    ASSERT_NE(note, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "every line readable";
+    EXPECT_TRUE(f.panel->rect().contains(note->mapTo(f.panel.get(), note->rect().bottomRight())));
+
+    f.doubles.overlay.warmthProblem = platform::WarmthProblem::OtherNightLight;
+    f.panel->setWarmth(2700);
+    EXPECT_EQ(f.panel->note(),
+              QString::fromStdString(warmthProblemNote(platform::WarmthProblem::OtherNightLight)));
+    f.doubles.overlay.warmthProblem = platform::WarmthProblem::NoRoute;
+    f.panel->setWarmth(1900);
+    EXPECT_NE(f.panel->note(), noRoute) << "each problem is told once";
+
+    // The note grows the panel downwards; the controls stay where they were drawn.
+    std::vector<QRect> after;
+    for (QWidget* control : f.panel->centralWidget()->findChildren<QWidget*>())
+        after.push_back(control->geometry());
+    EXPECT_EQ(after, controls);
+    EXPECT_EQ(f.panel->centralWidget()->size(), QSize(300, 115));
 }
 
 TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)

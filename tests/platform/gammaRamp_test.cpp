@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace duskwell::platform;
+using duskwell::WarmthGain;
 
 namespace {
 
@@ -239,4 +240,49 @@ TEST(IdentityRamps, RiseEvenlyFromZeroToFull)
     EXPECT_EQ(identity.blue, identity.red);
     EXPECT_EQ(identityRamps(1024).red[1023], 65535);
     EXPECT_EQ(identityRamps(1024).red[511], 32735); // 511 * 65535 / 1023 = 32735.47
+}
+
+// Warmth multiplies the picture, tint and all, before the found ramp: a calibration stays the
+// last step, and a neutral gain leaves every ramp as the tint alone makes it.
+TEST(ComposeRamps, WarmthMultipliesBeforeTheFoundRamp)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* name;
+        Found found;
+        RampTint tint;
+        WarmthGain warmth;
+        std::vector<Probe> probes;
+    };
+    const Row rows[] = {
+        {"identity, warmth alone",
+         Found::Identity,
+         tint(0, 0, 0, 0),
+         {1, 0.5, 0.25},
+         {{'r', 255, 65535}, {'g', 255, 32768}, {'b', 255, 16384}, {'b', 0, 0}}},
+        {"the tint is warmed too",
+         Found::Identity,
+         tint(127, 127, 127, 85),
+         {1, 0.5, 1},
+         {{'r', 0, 10880}, {'g', 0, 5440}, {'b', 0, 10880}, {'g', 255, 27285}}},
+        {"calibration read at the warmed level",
+         Found::Square,
+         tint(0, 0, 0, 0),
+         {1, 0.5, 0.25},
+         {{'r', 255, 65535}, {'g', 255, 16384}, {'b', 255, 4096}, {'r', 128, 16512}}},
+        {"gains beyond 0..1, and not a number, are clamped or ignored",
+         Found::Identity,
+         tint(0, 0, 0, 0),
+         {nan, 2.0, -1.0},
+         {{'r', 255, 65535}, {'g', 255, 65535}, {'b', 255, 0}, {'r', 128, 32896}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const GammaRamps out = composeRamps(ramps(row.found, 256), row.tint, row.warmth);
+        for (const Probe& p : row.probes)
+            EXPECT_EQ(pick(out, p.channel)[p.index], p.expected) << p.channel << p.index;
+    }
+    const GammaRamps calibrated = ramps(Found::Square, 1024);
+    EXPECT_EQ(composeRamps(calibrated, tint(40, 80, 120, 60), WarmthGain{}),
+              composeRamps(calibrated, tint(40, 80, 120, 60)));
 }

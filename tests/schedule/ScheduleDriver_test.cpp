@@ -7,6 +7,7 @@
 #include "support/ZoneDoubles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -42,7 +43,9 @@ struct DriverFixture {
     bool switchOn = true;
     std::vector<bool> switchSets; // what the schedule set the switch to, in order
     int redraws = 0;
-    std::vector<int> drawn; // the darkness of every drawing
+    std::vector<int> drawn;          // the darkness of every drawing
+    std::vector<int> warmthSets;     // what the schedule set the warmth to, in order
+    std::vector<bool> onAtWarmthSet; // the switch as each was set
     std::unique_ptr<ScheduleDriver> driver;
 
     DriverFixture(const char* schedule, int fade)
@@ -70,6 +73,11 @@ struct DriverFixture {
                         [this] {
                             ++redraws;
                             draw();
+                        },
+                        [this](int kelvin) {
+                            warmthSets.push_back(kelvin);
+                            onAtWarmthSet.push_back(switchOn);
+                            prefs.warmth = kelvin;
                         }});
     }
     void draw() { drawn.push_back(driver->drawnDarkness(prefs.Darkness)); }
@@ -171,6 +179,45 @@ TEST(ScheduleDriver, FollowsTheScheduleThroughANightWithOneDrawingPerDarknessSte
     EXPECT_EQ(f.prefs.Darkness, 100) << "the saved darkness stays the slider's";
 }
 
+TEST(ScheduleDriver, EachDarkPeriodBeginsWithTheNightWarmthAndTheUsersChoiceStandsMeanwhile)
+{
+    DriverFixture f("20:00-07:00", 0);
+    f.prefs.nightWarmth = 2700;
+    f.launch(at(15, 19, 0));
+    f.runUntil(at(15, 20, 0));
+    EXPECT_EQ(f.warmthSets, std::vector<int>{2700});
+    EXPECT_EQ(f.onAtWarmthSet, std::vector<bool>{false}) << "set before the switch draws";
+    EXPECT_TRUE(f.switchOn);
+
+    f.lookAt(at(15, 21, 0));
+    f.prefs.warmth = 4000; // the user's choice in the night
+    f.runUntil(at(16, 19, 59));
+    EXPECT_EQ(f.prefs.warmth, 4000);
+    EXPECT_EQ(f.warmthSets.size(), 1u);
+    f.runUntil(at(16, 20, 0));
+    EXPECT_EQ(f.warmthSets, (std::vector<int>{2700, 2700})) << "the next night begins warm again";
+
+    // An edit of the night warmth inside a dark period shows at once.
+    f.prefs.nightWarmth = 1900;
+    f.driver->nightWarmthChanged();
+    EXPECT_EQ(f.prefs.warmth, 1900);
+
+    // A launch inside a dark period opens with it: there is no panel to tell yet.
+    DriverFixture night("20:00-07:00", 0);
+    night.prefs.nightWarmth = 3400;
+    night.launch(at(15, 23, 0));
+    EXPECT_EQ(night.prefs.warmth, 3400);
+    EXPECT_TRUE(night.warmthSets.empty());
+
+    // Without a night warmth the schedule leaves the warmth alone.
+    DriverFixture plain("20:00-07:00", 0);
+    plain.prefs.warmth = 4500;
+    plain.launch(at(15, 19, 0));
+    plain.runUntil(at(16, 21, 0));
+    EXPECT_TRUE(plain.warmthSets.empty());
+    EXPECT_EQ(plain.prefs.warmth, 4500);
+}
+
 TEST(ScheduleDriver, TheUsersSwitchWinsUntilTheNextChange)
 {
     DriverFixture f("20:00-07:00", 0);
@@ -231,6 +278,7 @@ TEST(ScheduleDriver, TheFadeScalesWhateverTheSliderSays)
     EXPECT_EQ(f.prefs.Darkness, 60);
     // Darkness 60 over 20 minutes: 20 s a step, the next one to 31 at 20:10:10.
     EXPECT_EQ(f.driver->wakeAt(), at(15, 20, 10, 10));
+    EXPECT_EQ(f.driver->drawnWarmth(2700), 4600) << "half way, as the darkness";
 }
 
 TEST(ScheduleDriver, AnEditedScheduleDecidesAtOnce)
@@ -274,6 +322,16 @@ TEST(ScheduleWindow, ShowsTheScheduleAndAppliesEditsAtOnce)
     EXPECT_EQ(f.prefs.fadeMinutes, 0);
     EXPECT_EQ(f.drawn.back(), 100);
     EXPECT_EQ(window->NextLabel->text(), "Next: off at 07:00 tomorrow");
+
+    // The night warmth: "No change" until one is chosen, then kept and shown in this night.
+    EXPECT_EQ(window->NightWarmth->currentData().toInt(), kWarmthNeutral);
+    EXPECT_EQ(window->NightWarmth->currentText(), "No change");
+    window->NightWarmth->setFocus();
+    window->NightWarmth->setCurrentIndex(window->NightWarmth->findData(3400));
+    QTest::keyClick(window->NightWarmth, Qt::Key_Down);
+    EXPECT_EQ(window->NightWarmth->currentText(), "Incandescent (2700 K)");
+    EXPECT_EQ(f.prefs.nightWarmth, 2700);
+    EXPECT_EQ(f.prefs.warmth, 2700);
 
     window->OffButton->setChecked(true);
     EXPECT_EQ(f.prefs.schedule, Schedule{});

@@ -178,7 +178,7 @@ TEST(ScheduleStateAt, SunsetToSunriseWithPolarDaysAndNights)
     }
 }
 
-TEST(FadedDarkness, AtTheStartMiddleAndEndOfFades)
+TEST(FadedDarkness, AtTheStartMiddleAndEndOfFadesWithTheWarmthAlongside)
 {
     const test::EuropeanZone berlin;
     struct Row {
@@ -208,6 +208,8 @@ TEST(FadedDarkness, AtTheStartMiddleAndEndOfFades)
         SCOPED_TRACE(row.name);
         const ScheduleState state = scheduleStateAt(parseSchedule(row.schedule), berlin, row.at);
         EXPECT_EQ(fadedDarkness(state, row.fade, 100, row.at), row.expected);
+        // The warmth moves with it, by the same share of the way from neutral to 2700 K.
+        EXPECT_EQ(fadedWarmth(state, row.fade, 2700, row.at), 6500 - 38 * row.expected);
     }
 }
 

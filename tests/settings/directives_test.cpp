@@ -210,6 +210,84 @@ TEST(PrefsLines, APauseIsWrittenOnlyWhileItRunsAndNeverEndsEarlier)
     EXPECT_EQ(lines.back(), "#PausedUntil 1796163301");
 }
 
+TEST(ApplyDirectives, AWarmthIsWholeKelvinInRangeOrNeutral)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        int warmth;
+        int nightWarmth;
+    };
+    const std::vector<Row> rows = {
+        {"missing: neutral", "#Darkness 85\n", 6500, 6500},
+        {"written form", "#Warmth 3400\n#NightWarmth 2700\n", 3400, 2700},
+        {"names in any case", "#WARMTH 1900\n#nightwarmth 6500\n", 1900, 6500},
+        {"between the steps", "#Warmth 5000\n", 5000, 6500},
+        {"the last one wins", "#Warmth 3400\n#Warmth 4000\n", 4000, 6500},
+        {"just below the range", "#Warmth 1899\n", 6500, 6500},
+        {"just above the range", "#Warmth 6501\n#NightWarmth 100000\n", 6500, 6500},
+        {"negative", "#Warmth -3400\n", 6500, 6500},
+        {"a fraction", "#Warmth 3400.5\n", 6500, 6500},
+        {"a unit", "#Warmth 3400K\n", 6500, 6500},
+        {"with a blank", "#Warmth  3400\n", 6500, 6500},
+        {"too long for any integer", "#Warmth 99999999999999999999\n", 6500, 6500},
+        {"empty", "#Warmth \n", 6500, 6500},
+        {"a word", "#Warmth warm\n", 6500, 6500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Module1 module1;
+        PrefModule prefs;
+        extractDirectives(row.text, prefs.gDirectives);
+        applyDirectives(prefs.gDirectives, module1, prefs);
+        EXPECT_EQ(prefs.warmth, row.warmth);
+        EXPECT_EQ(prefs.nightWarmth, row.nightWarmth);
+    }
+    // A bad warmth leaves the lines after it readable.
+    PrefModule prefs;
+    Module1 module1;
+    extractDirectives("#Warmth x\n#Darkness 99\n", prefs.gDirectives);
+    applyDirectives(prefs.gDirectives, module1, prefs);
+    EXPECT_EQ(prefs.Darkness, 99);
+}
+
+// A user who never chose a warmth keeps the file older versions write; a chosen one reads back.
+TEST(PrefsLines, AWarmthIsWrittenOnlyWhenNotNeutral)
+{
+    struct Row {
+        const char* name;
+        int warmth;
+        int nightWarmth;
+        std::vector<std::string> extraLines;
+    };
+    const std::vector<Row> rows = {
+        {"neutral: the five lines only", 6500, 6500, {}},
+        {"a warmth", 3400, 6500, {"#Warmth 3400"}},
+        {"a night warmth", 6500, 1900, {"#NightWarmth 1900"}},
+        {"both", 2700, 4000, {"#Warmth 2700", "#NightWarmth 4000"}},
+        {"out of range is never written", 100, 7000, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Module1 module1;
+        PrefModule prefs;
+        prefs.warmth = row.warmth;
+        prefs.nightWarmth = row.nightWarmth;
+        const std::vector<std::string> lines = prefsLines(module1, prefs);
+        ASSERT_EQ(lines.size(), 5 + row.extraLines.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), row.extraLines);
+
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        PrefModule reloaded;
+        extractDirectives(text, reloaded.gDirectives);
+        applyDirectives(reloaded.gDirectives, module1, reloaded);
+        EXPECT_EQ(reloaded.warmth, isWarmth(row.warmth) ? row.warmth : 6500);
+        EXPECT_EQ(reloaded.nightWarmth, isWarmth(row.nightWarmth) ? row.nightWarmth : 6500);
+    }
+}
+
 // The title bar, the strip of 20 rows above the saved inside, must stay within reach.
 TEST(PanelPosition, KeepsAPositionWhoseTitleBarIsStillPartlyOnADisplay)
 {

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever was read is saved and read back unchanged.
     const std::vector<std::string> lines = prefsLines(module1, prefs);
-    require(lines.size() == 5 || lines.size() == 7);
+    // The five of every version, the schedule's two, a pause's end, and the two warmths.
+    require(lines.size() >= 5 && lines.size() <= 10);
     const std::string saved = joined(lines);
     PrefModule reloaded;
     Module1 reloadedModule;
@@ -55,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(reloaded.MyTint == prefs.MyTint && reloaded.Glasses == prefs.Glasses &&
             reloaded.Darkness == prefs.Darkness && reloaded.Window1Top == prefs.Window1Top &&
             reloaded.Window1Left == prefs.Window1Left && reloadedModule.c1 == module1.c1 &&
-            reloaded.schedule == prefs.schedule && reloaded.fadeMinutes == prefs.fadeMinutes);
+            reloaded.schedule == prefs.schedule && reloaded.fadeMinutes == prefs.fadeMinutes &&
+            reloaded.pausedUntil == prefs.pausedUntil && reloaded.warmth == prefs.warmth &&
+            reloaded.nightWarmth == prefs.nightWarmth);
+    require(isWarmth(prefs.warmth) && isWarmth(prefs.nightWarmth));
     require(prefs.fadeMinutes >= 0 && prefs.fadeMinutes <= kMaxFadeMinutes);
 
     // The whole input as one number.

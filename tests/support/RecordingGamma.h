@@ -13,9 +13,12 @@ struct GammaLog {
     int starts = 0;
     std::array<int, 4> startBounds{};           // left, top, width, height
     std::vector<std::array<double, 4>> applied; // red, green, blue, alpha of each apply
+    std::vector<WarmthGain> warmth;             // the warmth of each apply
     int restores = 0;
-    int covers = 0;  // calls of coverDisplays
-    bool on = false; // our ramps are on the displays
+    int covers = 0;       // calls of coverDisplays
+    bool on = false;      // our ramps are on the displays
+    bool another = false; // what anotherNightLight answers
+    int asked = 0;        // calls of anotherNightLight
 };
 
 class RecordingGamma : public platform::DisplayGamma {
@@ -28,9 +31,11 @@ public:
         m_log.startBounds = {left, top, width, height};
         return m_log.usable;
     }
-    void apply(double red, double green, double blue, double alpha) override
+    void apply(double red, double green, double blue, double alpha,
+               const WarmthGain& warmth) override
     {
         m_log.applied.push_back({red, green, blue, alpha});
+        m_log.warmth.push_back(warmth);
         m_log.on = true;
     }
     void restore() override
@@ -44,6 +49,12 @@ public:
         restore();
         ++m_log.covers;
         return m_log.usable;
+    }
+
+    bool anotherNightLight() const override
+    {
+        ++m_log.asked;
+        return m_log.another;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/OverlayWindow.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct OverlayLog {
     std::vector<std::string> calls;
     double red = -1, green = -1, blue = -1, alpha = -1; // last fill colour
     int fills = 0;
+    std::vector<std::array<double, 4>> fillColours; // every fill's, in order
+    std::vector<WarmthGain> warmths;                // every setWarmth, in order
+    // What warmthProblem() answers: by default as a layer that leaves warmth to display gamma.
+    std::optional<platform::WarmthProblem> warmthProblem = platform::WarmthProblem::NoRoute;
 };
 
 class RecordingOverlay : public platform::OverlayWindow {
@@ -56,9 +61,15 @@ public:
         m_log.green = m_fill[1];
         m_log.blue = m_fill[2];
         m_log.alpha = m_fill[3];
+        m_log.fillColours.push_back(m_fill);
     }
     void Flush() override { m_log.calls.push_back("Flush"); }
     void coverDisplays() override { m_log.calls.push_back("CoverDisplays"); }
+    void setWarmth(const WarmthGain& gain) override { m_log.warmths.push_back(gain); }
+    std::optional<platform::WarmthProblem> warmthProblem() const override
+    {
+        return m_log.warmthProblem;
+    }
 
 private:
     OverlayLog& m_log;

@@ -90,7 +90,7 @@ public:
     std::vector<std::string> enabledWith; // the program of each enable()
     std::optional<std::string> failure;   // what enable() and disable() then report
     bool offered() const override { return isOffered; }
-    bool enabled() const override { return isEnabled; }
+    bool enabled(const std::string&) const override { return isEnabled; }
     std::optional<std::string> enable(const std::string& program) override
     {
         enabledWith.push_back(program);

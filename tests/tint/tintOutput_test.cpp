@@ -21,8 +21,10 @@ namespace {
 class LayerDouble : public RecordingOverlay {
 public:
     LayerDouble(OverlayLog& log, bool& composited, const platform::LayerProblem& why,
-                std::function<void()>& changed)
-        : RecordingOverlay(log), m_composited(composited), m_why(why), m_changed(changed)
+                std::function<void()>& changed,
+                const std::optional<platform::WarmthProblem>& warmthWhy, WarmthGain& warmth)
+        : RecordingOverlay(log), m_composited(composited), m_why(why), m_changed(changed),
+          m_warmthWhy(warmthWhy), m_warmth(warmth)
     {
     }
     std::optional<platform::LayerProblem> problem() const override
@@ -32,11 +34,16 @@ public:
         return m_why;
     }
     void onProblemChanged(std::function<void()> changed) override { m_changed = changed; }
+    void setWarmth(const WarmthGain& gain) override { m_warmth = gain; }
+    std::optional<platform::WarmthProblem> warmthProblem() const override { return m_warmthWhy; }
 
 private:
     bool& m_composited;
     const platform::LayerProblem& m_why;
     std::function<void()>& m_changed; // the fixture calls it as the layer would
+    // As X11 and wlroots layers answer, or nothing where the layer carries warmth (GNOME).
+    const std::optional<platform::WarmthProblem>& m_warmthWhy;
+    WarmthGain& m_warmth;
 };
 
 struct TintOutputTest : ::testing::Test {
@@ -46,14 +53,17 @@ struct TintOutputTest : ::testing::Test {
     bool composited = true;
     platform::LayerProblem why = platform::LayerProblem::NoCompositor;
     std::function<void()> changed;
+    std::optional<platform::WarmthProblem> layerWarmthWhy = platform::WarmthProblem::NoRoute;
+    WarmthGain layerWarmth;
     std::unique_ptr<TintOutput> output;
 
     void make(int createResult = 0)
     {
         layer.createResult = createResult;
-        output = std::make_unique<TintOutput>(
-            std::make_unique<LayerDouble>(layer, composited, why, changed),
-            std::make_unique<RecordingGamma>(gamma), dialogs);
+        output = std::make_unique<TintOutput>(std::make_unique<LayerDouble>(layer, composited, why,
+                                                                            changed, layerWarmthWhy,
+                                                                            layerWarmth),
+                                              std::make_unique<RecordingGamma>(gamma), dialogs);
     }
     // What draw() does: clear, fill the whole overlay, flush.
     void drawTint(double r, double g, double b, double a)
@@ -310,4 +320,124 @@ TEST_F(TintOutputTest, NothingMadeAtLaunchFollowsNoDisplays)
     output->coverDisplays();
     EXPECT_EQ(std::count(layer.calls.begin(), layer.calls.end(), "CoverDisplays"), 0);
     EXPECT_EQ(gamma.covers, 0);
+}
+
+const WarmthGain kWarm{1, 0.79, 0.53};
+const Tint kNoTint{0, 0, 0, 0};
+
+TEST_F(TintOutputTest, WarmthRidesTheRampsAloneBesideALayerThatShows)
+{
+    gamma.usable = true;
+    make();
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    output->setWarmth({});
+    EXPECT_TRUE(gamma.applied.empty()); // neutral: the ramps are never touched
+
+    output->setWarmth(kWarm);
+    ASSERT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.applied.back(), kNoTint); // the layer draws the tint
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+    EXPECT_EQ(output->warmthProblem(), std::nullopt);
+    // The layer's redraws leave the ramps as they are: nothing sent again.
+    const std::size_t sent = gamma.applied.size();
+    drawTint(0.5, 0.5, 0.5, 0.5);
+    EXPECT_EQ(gamma.applied.size(), sent);
+    // The tint switched off keeps the warmth; warmth back to neutral gives the ramps back.
+    output->Hide();
+    EXPECT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+    output->setWarmth({});
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(gamma.restores, 1);
+}
+
+TEST_F(TintOutputTest, WithoutACompositorTheRampsCarryTintAndWarmthTogether)
+{
+    composited = false;
+    gamma.usable = true;
+    make();
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    output->setWarmth(kWarm);
+    drawTint(0.5, 0.25, 0, 0.4);
+    EXPECT_EQ(gamma.applied.back(), (Tint{0.5, 0.25, 0, 0.4}));
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+
+    compositorRuns(true);
+    EXPECT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.applied.back(), kNoTint);
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+    compositorRuns(false);
+    EXPECT_EQ(gamma.applied.back(), (Tint{0.5, 0.25, 0, 0.4}));
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+
+    output.reset();
+    EXPECT_FALSE(gamma.on);
+}
+
+TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
+{
+    using P = platform::WarmthProblem;
+    struct Row {
+        const char* name;
+        std::optional<P> layerSays;
+        bool gammaUsable;
+        bool another;
+        std::optional<P> expected;
+        bool onRamps;
+    };
+    const Row rows[] = {
+        {"the layer carries it (GNOME)", std::nullopt, false, false, std::nullopt, false},
+        {"the ramps carry it", P::NoRoute, true, false, std::nullopt, true},
+        {"no ramps (weston, KWin)", P::NoRoute, false, false, P::NoRoute, false},
+        {"gammastep keeps the ramps", P::NoRoute, true, true, P::OtherNightLight, false},
+        {"wlsunset holds the outputs, or KDE's Night Color is on", P::NoRoute, false, true,
+         P::OtherNightLight, false},
+        {"GNOME Night Light is on", P::OtherNightLight, false, false, P::OtherNightLight, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        output.reset();
+        gamma = {};
+        layerWarmth = {};
+        layerWarmthWhy = row.layerSays;
+        gamma.usable = row.gammaUsable;
+        gamma.another = row.another;
+        make();
+        output->Create(0, 0, 900, 900);
+        output->Show();
+        drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+        output->setWarmth(kWarm);
+        EXPECT_EQ(layerWarmth, kWarm);
+        EXPECT_EQ(output->warmthProblem(), row.expected);
+        EXPECT_EQ(gamma.on, row.onRamps);
+    }
+}
+
+TEST_F(TintOutputTest, RampsAndOtherNightLightsAreAskedAgainOnlyWhenWarmthGoesOn)
+{
+    gamma.usable = false; // another program held them at launch
+    make();
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    gamma.usable = true;
+    output->setWarmth(kWarm);
+    EXPECT_EQ(gamma.starts, 2);
+    EXPECT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+    // A further step, or looking at the problem, asks nothing more.
+    output->setWarmth(warmthGain(2700));
+    output->warmthProblem();
+    output->warmthProblem();
+    EXPECT_EQ(gamma.starts, 2);
+    EXPECT_EQ(gamma.asked, 1);
+    // Off and on again: gammastep started meanwhile is found.
+    output->setWarmth({});
+    gamma.another = true;
+    output->setWarmth(kWarm);
+    EXPECT_EQ(gamma.asked, 2);
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(output->warmthProblem(), platform::WarmthProblem::OtherNightLight);
 }

@@ -7,9 +7,11 @@
 #include "schedule/civilTime.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include "tint/warmthText.h"
 #include "tray/TrayIcon.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
@@ -40,6 +42,10 @@ TEST(Tray, EachItemRunsWhatThePanelRunsAndTheIconFollowsThePanel)
     EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85");
     EXPECT_TRUE(tray->On->isChecked());
     EXPECT_TRUE(tray->Tints[0]->isChecked());
+    // Menus draw radio marks (and trays' exported menus name them) for an exclusive group only.
+    ASSERT_NE(tray->Tints[0]->actionGroup(), nullptr);
+    EXPECT_TRUE(tray->Tints[0]->actionGroup()->isExclusive());
+    EXPECT_EQ(tray->Tints[0]->actionGroup()->actions().size(), tray->Tints.size());
 
     tray->On->trigger();
     EXPECT_FALSE(panel->Checkbox1->isChecked());
@@ -66,6 +72,41 @@ TEST(Tray, EachItemRunsWhatThePanelRunsAndTheIconFollowsThePanel)
     tray->Quit->trigger();
     EXPECT_EQ(readFile(path), "#Window1Position 70,10\n#MyTint Blue\n#Darkness 95\n#Glasses On\n"
                               "#MyColor 125,125,93\n");
+}
+
+TEST(Tray, TheWarmthMenuChoosesAsThePanelDoesWithOneRadioMark)
+{
+    test::TestPlatform doubles;
+    App app(doubles.platform());
+    app.start();
+    doubles.overlay.warmthProblem = std::nullopt; // the layer takes warmth itself
+    app.module1().w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
+    TrayIcon* tray = app.tray();
+    emit tray->menu()->aboutToShow(); // the menu asks the new layer whether warmth can show
+    ASSERT_EQ(tray->WarmthSteps.size(), kWarmthSteps.size());
+    EXPECT_TRUE(tray->WarmthSteps.front()->isChecked()) << "neutral to begin with";
+
+    tray->WarmthSteps[4]->trigger();
+    EXPECT_EQ(app.prefModule().warmth, 3400);
+    EXPECT_EQ(doubles.overlay.warmths.back(), warmthGain(3400));
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85, 3400 K");
+    for (std::size_t i = 0; i < tray->WarmthSteps.size(); ++i)
+        EXPECT_EQ(tray->WarmthSteps[i]->isChecked(), i == 4) << i;
+    EXPECT_TRUE(tray->WarmthSteps[4]->actionGroup()->isExclusive());
+
+    // A warmth between the steps, from the command line, ticks none.
+    app.answer({InstanceRequest::Kind::Command, {"--warmth=5000"}});
+    for (QAction* step : tray->WarmthSteps)
+        EXPECT_FALSE(step->isChecked()) << step->text().toStdString();
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85, 5000 K");
+
+    // No way to the screen: the reason at the top, the steps shown but not chosen.
+    doubles.overlay.warmthProblem = platform::WarmthProblem::NoRoute;
+    emit tray->menu()->aboutToShow();
+    EXPECT_TRUE(tray->WarmthProblem->isVisible());
+    EXPECT_EQ(tray->WarmthProblem->text().toStdString(),
+              warmthProblemLine(platform::WarmthProblem::NoRoute));
+    EXPECT_FALSE(tray->WarmthSteps[2]->isEnabled());
 }
 
 TEST(Tray, APauseGoesOffComesBackAtItsEndAndOutlivesARestart)

@@ -8,7 +8,7 @@ namespace duskwell::platform {
 class InertGamma : public DisplayGamma {
 public:
     bool start(int, int, int, int) override { return false; }
-    void apply(double, double, double, double) override {}
+    void apply(double, double, double, double, const WarmthGain&) override {}
     void restore() override {}
     bool coverDisplays() override { return false; }
 };

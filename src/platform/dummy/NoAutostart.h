@@ -8,7 +8,7 @@ namespace duskwell::platform {
 class NoAutostart : public Autostart {
 public:
     bool offered() const override { return false; }
-    bool enabled() const override { return false; }
+    bool enabled(const std::string&) const override { return false; }
     std::optional<std::string> enable(const std::string&) override
     {
         return "this desktop offers no way to start programs at login";

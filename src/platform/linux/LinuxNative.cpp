@@ -4,6 +4,10 @@
 //   2. Another Wayland session: the compositor's layer-shell layer, or no layer at all, and
 //      gamma-control where the compositor offers it (wayland/).
 //   3. An X11 session: X windows over xcb and RandR gamma (x11/).
+// Warmth follows the same choice: the extension on GNOME, gamma-control on wlroots desktops, RandR
+// on X11 whether or not a compositing manager runs. KWin offers an application no lasting way
+// to set a temperature (its night-light service only previews one for a few seconds) and weston
+// none at all: there warmth has no route, and the blend layer never stands in for it.
 // Also the display check before Qt starts, one Duskwell per display, quit signals, and the
 // freedesktop.org autostart and configuration folders (xdg/, posix/).
 #include "platform/DisplayClaim.h"
@@ -13,6 +17,7 @@
 #include "platform/dummy/InertGamma.h"
 #include "platform/gnome/GnomeOverlay.h"
 #include "platform/gnome/extensionFolders.h"
+#include "platform/linux/KwinNightColor.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/accountHome.h"
 #include "platform/posix/runtimeFolder.h"
@@ -84,7 +89,8 @@ public:
         if (WaylandConnection* wayland = waylandSession()) {
             if (wayland->gammaControl())
                 return std::make_unique<WaylandGamma>(*wayland);
-            return std::make_unique<InertGamma>();
+            // KWin among them: no ramps, but it says whether its own night light is on.
+            return std::make_unique<KwinNightColor>();
         }
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             return std::make_unique<X11Gamma>(screens);

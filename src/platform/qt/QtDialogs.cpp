@@ -37,7 +37,11 @@ void QtDialogs::beep()
 bool QtDialogs::selectColor(Color& colour, const std::string& prompt)
 {
     const QColor chosen = QColorDialog::getColor(
-        QColor(redOf(colour), greenOf(colour), blueOf(colour)), nullptr, text(prompt));
+        QColor(redOf(colour), greenOf(colour), blueOf(colour)), nullptr, text(prompt),
+        // Qt's own window unless the desktop's is the one its help describes: a GTK desktop's
+        // chooser has no Red, Green and Blue boxes and no OK.
+        m_systemColorWindow ? QColorDialog::ColorDialogOptions{}
+                            : QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return false;
     colour = RGB(chosen.red(), chosen.green(), chosen.blue());

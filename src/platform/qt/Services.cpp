@@ -25,7 +25,10 @@ struct Services::Parts {
     std::unique_ptr<Native> native = makeNative();
 };
 
-Services::Services() : m_parts(std::make_unique<Parts>()) {}
+Services::Services() : m_parts(std::make_unique<Parts>())
+{
+    m_parts->dialogs.setSystemColorWindow(m_parts->native->desktop() == Desktop::Mac);
+}
 
 Services::~Services() = default;
 

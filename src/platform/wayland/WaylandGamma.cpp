@@ -2,6 +2,7 @@
 #include "platform/wayland/WaylandGamma.h"
 
 #include "platform/gammaRamp.h"
+#include "platform/posix/nightLight.h"
 #include "platform/wayland/WaylandConnection.h"
 
 #include "wlr-gamma-control-unstable-v1-client-protocol.h"
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace duskwell::platform {
 
@@ -62,8 +64,11 @@ bool WaylandGamma::takeControls()
         zwlr_gamma_control_v1_add_listener(control->control, &kControlListener, control.get());
         m_controls.push_back(std::move(control));
     }
-    // The sizes, or the refusals, come in answer.
+    // The sizes, or the refusals, come in answer. An output refuses while another client holds
+    // its ramps, and also when it has none (a nested or headless compositor's).
     m_connection.roundtrip();
+    m_refused =
+        std::any_of(m_controls.begin(), m_controls.end(), [](const auto& c) { return c->failed; });
     return std::any_of(m_controls.begin(), m_controls.end(),
                        [](const auto& c) { return !c->failed && c->size > 0; });
 }
@@ -76,7 +81,8 @@ bool WaylandGamma::start(int /*left*/, int /*top*/, int /*width*/, int /*height*
     return usable;
 }
 
-void WaylandGamma::apply(double red, double green, double blue, double alpha)
+void WaylandGamma::apply(double red, double green, double blue, double alpha,
+                         const WarmthGain& warmth)
 {
     if (m_controls.empty() && !takeControls())
         return;
@@ -89,7 +95,7 @@ void WaylandGamma::apply(double red, double green, double blue, double alpha)
         identity.red.assign(control->size, 0);
         identity.green = identity.red;
         identity.blue = identity.red;
-        const GammaRamps ramps = composeRamps(identity, {red, green, blue, alpha});
+        const GammaRamps ramps = composeRamps(identity, {red, green, blue, alpha}, warmth);
         const int fd = memfd_create("duskwell-gamma", MFD_CLOEXEC);
         if (fd < 0)
             continue;
@@ -109,6 +115,15 @@ void WaylandGamma::restore()
         zwlr_gamma_control_v1_destroy(control->control);
     m_controls.clear();
     m_connection.flush();
+}
+
+bool WaylandGamma::anotherNightLight() const
+{
+    // The refusal does not say why: only a night light known to run on this compositor makes
+    // it another program's hold rather than outputs without ramps.
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    return m_refused && socket != nullptr && *socket != '\0' &&
+           nightLightRuns("/proc", "WAYLAND_DISPLAY", socket);
 }
 
 bool WaylandGamma::coverDisplays()

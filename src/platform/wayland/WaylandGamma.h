@@ -27,9 +27,12 @@ public:
     // True when an output lets us set its ramps now (another program may hold them); the
     // bounds are not needed: every output is tinted.
     bool start(int left, int top, int width, int height) override;
-    void apply(double red, double green, double blue, double alpha) override;
+    void apply(double red, double green, double blue, double alpha,
+               const WarmthGain& warmth) override;
     void restore() override;
     bool coverDisplays() override;
+    // An output refused us its ramps when last asked while a night light runs in this session.
+    bool anotherNightLight() const override;
 
     // For the protocol listener.
     struct Control {
@@ -44,6 +47,7 @@ private:
 
     WaylandConnection& m_connection;
     std::vector<std::unique_ptr<Control>> m_controls;
+    bool m_refused = false;
 };
 
 } // namespace duskwell::platform

@@ -203,11 +203,11 @@ bool RandrGamma::applied() const
     return std::any_of(m_crtcs.begin(), m_crtcs.end(), [](const Crtc& c) { return c.ours; });
 }
 
-void RandrGamma::apply(const RampTint& tint)
+void RandrGamma::apply(const RampTint& tint, const WarmthGain& warmth)
 {
     std::vector<const Crtc*> changed;
     for (Crtc& crtc : m_crtcs) {
-        GammaRamps ramps = composeRamps(crtc.found, tint);
+        GammaRamps ramps = composeRamps(crtc.found, tint, warmth);
         if (crtc.ours && ramps == crtc.set)
             continue; // a redraw with the same tint: nothing to send or record
         crtc.set = std::move(ramps);

@@ -29,8 +29,8 @@ public:
     // gamma size 0, all off or elsewhere): the object then does nothing.
     bool start(const std::vector<Rect>& areas);
     bool usable() const { return !m_crtcs.empty(); }
-    // Sets on each of those CRTCs its found ramp composed with the tint.
-    void apply(const RampTint& tint);
+    // Sets on each of those CRTCs its found ramp composed with the tint and the warmth.
+    void apply(const RampTint& tint, const WarmthGain& warmth = {});
     // Puts the found ramps back where ours are set, and removes the record; waits for the server
     // so the ramps are back even if the program ends right after.
     void restore();

@@ -2,6 +2,7 @@
 #include "platform/x11/X11Gamma.h"
 
 #include "platform/Screens.h"
+#include "platform/posix/nightLight.h"
 #include "platform/x11/deviceParts.h"
 
 #include <QGuiApplication>
@@ -34,16 +35,23 @@ bool X11Gamma::start(int left, int top, int width, int height)
     return m_gamma->start(devicePixelParts({left, top, width, height}, m_screens.displays()));
 }
 
-void X11Gamma::apply(double red, double green, double blue, double alpha)
+void X11Gamma::apply(double red, double green, double blue, double alpha, const WarmthGain& warmth)
 {
     if (m_gamma)
-        m_gamma->apply({red, green, blue, alpha});
+        m_gamma->apply({red, green, blue, alpha}, warmth);
 }
 
 void X11Gamma::restore()
 {
     if (m_gamma)
         m_gamma->restore();
+}
+
+bool X11Gamma::anotherNightLight() const
+{
+    // Qt opened $DISPLAY; a night light started in this session has the same value.
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0' && nightLightRuns("/proc", "DISPLAY", display);
 }
 
 bool X11Gamma::coverDisplays()

@@ -17,9 +17,12 @@ public:
     // screens must outlive this object.
     explicit X11Gamma(Screens& screens) : m_screens(screens) {}
     bool start(int left, int top, int width, int height) override;
-    void apply(double red, double green, double blue, double alpha) override;
+    void apply(double red, double green, double blue, double alpha,
+               const WarmthGain& warmth) override;
     void restore() override;
     bool coverDisplays() override;
+    // gammastep or redshift running on this X display.
+    bool anotherNightLight() const override;
 
 private:
     Screens& m_screens;

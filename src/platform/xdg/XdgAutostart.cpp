@@ -39,6 +39,16 @@ bool pathFinds(const std::string& name, const std::string& program)
     return false;
 }
 
+// Whether the two absolute paths name one file, through links too.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat first = {}, second = {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 } // namespace
 
 // The same folder the settings file goes to: never the filesystem root when HOME is unset.
@@ -54,9 +64,18 @@ XdgAutostart::XdgAutostart(QString configFolder)
 {
 }
 
-bool XdgAutostart::enabled() const
+bool XdgAutostart::enabled(const std::string& program) const
 {
-    return QFileInfo::exists(m_entryPath);
+    QFile file(m_entryPath);
+    // An entry is a few hundred bytes; a larger file is read only as far as an entry goes.
+    if (!QFileInfo(m_entryPath).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const auto named = entryProgram(file.read(64 * 1024).toStdString());
+    if (!named)
+        return false;
+    if (named->find('/') == std::string::npos)
+        return pathFinds(*named, program);
+    return sameFile(*named, program);
 }
 
 std::optional<std::string> XdgAutostart::enable(const std::string& program)

@@ -16,7 +16,7 @@ public:
 
     // Not where the system names no configuration folder.
     bool offered() const override { return !m_entryPath.isEmpty(); }
-    bool enabled() const override;
+    bool enabled(const std::string& program) const override;
     std::optional<std::string> enable(const std::string& program) override;
     std::optional<std::string> disable() override;
 

@@ -13,6 +13,53 @@ constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 // fail on the doubled '%', dex on the escapes inside quotes.
 constexpr std::string_view kMisread = "%\"`$\\";
 
+// A desktop entry's string value with its escapes (\s, \n, \t, \r, \\) undone.
+std::string unescapedValue(std::string_view value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        out += next == 's'   ? ' '
+               : next == 'n' ? '\n'
+               : next == 't' ? '\t'
+               : next == 'r' ? '\r'
+                             : next;
+    }
+    return out;
+}
+
+// The first argument of an Exec line (already unescaped as a string): quoted or up to a blank,
+// with '%%' as one '%'.
+std::string firstArgument(std::string_view exec)
+{
+    std::string out;
+    std::size_t i = exec.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return out;
+    const bool quoted = exec[i] == '"';
+    if (quoted)
+        ++i;
+    for (; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted && c == '"')
+            break;
+        if (!quoted && (c == ' ' || c == '\t'))
+            break;
+        if (quoted && c == '\\' && i + 1 < exec.size()) {
+            out += exec[++i];
+            continue;
+        }
+        if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%')
+            ++i;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<std::string> execArgument(std::string_view program)
@@ -77,6 +124,43 @@ std::optional<std::string> autostartEntry(std::string_view program)
            "Icon=duskwell\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::optional<std::string> entryProgram(std::string_view entry)
+{
+    std::optional<std::string> tryExec, exec;
+    bool inMainGroup = false;
+    while (!entry.empty()) {
+        const std::size_t end = entry.find('\n');
+        std::string_view line = entry.substr(0, end);
+        entry = end == std::string_view::npos ? std::string_view() : entry.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inMainGroup || equals == std::string_view::npos)
+            continue;
+        std::string_view key = line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ')
+            key.remove_suffix(1);
+        std::string_view value = line.substr(equals + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        if ((key == "Hidden" && value == "true") ||
+            (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return std::nullopt;
+        if (key == "TryExec")
+            tryExec = unescapedValue(value);
+        else if (key == "Exec")
+            exec = firstArgument(unescapedValue(value));
+    }
+    std::optional<std::string> program = tryExec && !tryExec->empty() ? tryExec : exec;
+    if (program && program->empty())
+        return std::nullopt;
+    return program;
 }
 
 std::optional<std::string>

@@ -28,4 +28,9 @@ std::optional<std::string>
 autostartCommand(std::string_view program,
                  const std::function<bool(std::string_view name)>& pathFindsProgram);
 
+// The program a desktop entry's text starts, as written in it (an absolute path or a bare name):
+// its TryExec, else the first argument of its Exec line, unescaped. Nothing when the entry is
+// switched off (Hidden=true, X-GNOME-Autostart-enabled=false) or names no program.
+std::optional<std::string> entryProgram(std::string_view entry);
+
 } // namespace duskwell::platform

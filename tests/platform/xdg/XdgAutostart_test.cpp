@@ -49,16 +49,16 @@ TEST(XdgAutostart, EnablingWritesAValidEntryAndDisablingRemovesIt)
         XdgAutostart autostart(config.path());
         EXPECT_EQ(autostart.entryPath(),
                   config.filePath(QStringLiteral("autostart/duskwell.desktop")));
-        EXPECT_FALSE(autostart.enabled());
+        EXPECT_FALSE(autostart.enabled(program));
 
         EXPECT_EQ(autostart.enable(program), std::nullopt);
-        EXPECT_TRUE(autostart.enabled());
+        EXPECT_TRUE(autostart.enabled(program));
         EXPECT_EQ(validationProblems(autostart.entryPath()), "");
         // Enabling again replaces the entry rather than failing.
         EXPECT_EQ(autostart.enable(program), std::nullopt);
 
         EXPECT_EQ(autostart.disable(), std::nullopt);
-        EXPECT_FALSE(autostart.enabled());
+        EXPECT_FALSE(autostart.enabled(program));
         EXPECT_FALSE(QFileInfo::exists(autostart.entryPath()));
         // Nothing to remove is no failure.
         EXPECT_EQ(autostart.disable(), std::nullopt);
@@ -73,7 +73,7 @@ TEST(XdgAutostart, FailuresAreReportedAndLeaveNoEntry)
     const auto relative = autostart.enable("duskwell");
     ASSERT_TRUE(relative);
     EXPECT_NE(relative->find("duskwell"), std::string::npos);
-    EXPECT_FALSE(autostart.enabled());
+    EXPECT_FALSE(autostart.enabled("/usr/bin/duskwell"));
 
     // A file where the autostart folder should be.
     QFile blocker(config.filePath(QStringLiteral("autostart")));
@@ -82,7 +82,7 @@ TEST(XdgAutostart, FailuresAreReportedAndLeaveNoEntry)
     const auto blocked = autostart.enable("/usr/bin/duskwell");
     ASSERT_TRUE(blocked);
     EXPECT_NE(blocked->find("autostart"), std::string::npos) << *blocked;
-    EXPECT_FALSE(autostart.enabled());
+    EXPECT_FALSE(autostart.enabled("/usr/bin/duskwell"));
 }
 
 // The entry is run for real by GLib's gio and by dex, with the program where a user may keep it:
@@ -125,10 +125,12 @@ TEST(XdgAutostart, TheCommonRunnersStartTheProgramOrStartAtLoginIsRefused)
         if (!row.starts) {
             ASSERT_TRUE(problem);
             EXPECT_NE(problem->find("PATH"), std::string::npos) << *problem;
-            EXPECT_FALSE(autostart.enabled());
+            EXPECT_FALSE(autostart.enabled(QFile::encodeName(program).toStdString()));
             continue;
         }
         ASSERT_EQ(problem, std::nullopt);
+        // Ticked, also where the entry names the program by its bare name.
+        EXPECT_TRUE(autostart.enabled(QFile::encodeName(program).toStdString()));
         EXPECT_EQ(validationProblems(autostart.entryPath()), "");
         for (const QString& runner : {gio, dex}) {
             SCOPED_TRACE(runner.toStdString());
@@ -144,6 +146,38 @@ TEST(XdgAutostart, TheCommonRunnersStartTheProgramOrStartAtLoginIsRefused)
         }
     }
     qputenv("PATH", savedPath);
+}
+
+// Start at Login is ticked only when the entry starts the very program that asks: not for another
+// copy of Duskwell (a build beside the installed one), nor for an entry the desktop skips.
+TEST(XdgAutostart, IsOnOnlyForTheProgramTheEntryStarts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string installed =
+        QFile::encodeName(dir.filePath(QStringLiteral("usr/duskwell"))).toStdString();
+    const std::string build =
+        QFile::encodeName(dir.filePath(QStringLiteral("build/duskwell"))).toStdString();
+    const std::string link =
+        QFile::encodeName(dir.filePath(QStringLiteral("bin-duskwell"))).toStdString();
+    for (const std::string& program : {installed, build}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(program)).path()));
+        QFile file(QString::fromStdString(program));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::symlink(installed.c_str(), link.c_str()), 0);
+
+    XdgAutostart autostart(dir.filePath(QStringLiteral("config")));
+    ASSERT_EQ(autostart.enable(installed), std::nullopt);
+    EXPECT_TRUE(autostart.enabled(installed));
+    EXPECT_TRUE(autostart.enabled(link)) << "the same file through a link";
+    EXPECT_FALSE(autostart.enabled(build)) << "another copy of Duskwell";
+
+    QFile entry(autostart.entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::Append));
+    entry.write("Hidden=true\n");
+    entry.close();
+    EXPECT_FALSE(autostart.enabled(installed)) << "an entry the desktop skips";
 }
 
 // Only a regular file (or a link to one) is replaced by the entry: anything else at its path

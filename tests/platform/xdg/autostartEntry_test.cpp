@@ -104,3 +104,38 @@ TEST(AutostartEntry, CommandEveryRunnerStartsOrNone)
         }
     }
 }
+
+// The program an entry starts reads back as written, whatever its characters, and entries written
+// by hand or switched off read as a person or the desktop would.
+TEST(AutostartEntry, ProgramReadsBackFromTheEntry)
+{
+    for (const char* program : {"/usr/bin/duskwell", "/home/me/my apps (2)/dusk well;1",
+                                "/opt/zoë's/duskwell", "/a\\b/100%/$x`y\"z/duskwell", "duskwell"}) {
+        SCOPED_TRACE(program);
+        const auto entry = autostartEntry(program);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entryProgram(*entry), program);
+    }
+    struct Row {
+        const char* name;
+        const char* entry;
+        std::optional<std::string> program;
+    };
+    const Row rows[] = {
+        {"Exec only", "[Desktop Entry]\nExec=/usr/bin/duskwell --hidden\n", "/usr/bin/duskwell"},
+        {"quoted Exec", "[Desktop Entry]\r\nExec=\"/my apps/100%%/dusk\\\\\\\\well\" --hidden\r\n",
+         "/my apps/100%/dusk\\well"},
+        {"TryExec first", "[Desktop Entry]\nExec=duskwell\nTryExec=/opt/duskwell\n",
+         "/opt/duskwell"},
+        {"hidden", "[Desktop Entry]\nTryExec=/usr/bin/duskwell\nHidden=true\n", std::nullopt},
+        {"switched off on GNOME",
+         "[Desktop Entry]\nExec=duskwell\nX-GNOME-Autostart-enabled=false\n", std::nullopt},
+        {"another group's Exec", "[Desktop Action x]\nExec=/bin/other\n", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"Exec without a program", "[Desktop Entry]\nExec=\"\n", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(entryProgram(row.entry), row.program);
+    }
+}

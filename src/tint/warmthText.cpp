@@ -1,0 +1,55 @@
+// What the menus and notes say of warmth: the steps' names and why it cannot show, pure so every
+// wording is checked without a display.
+#include "tint/warmthText.h"
+
+#include <algorithm>
+
+namespace duskwell {
+
+std::string warmthMenuText(int kelvin)
+{
+    const auto step = std::find(kWarmthSteps.begin(), kWarmthSteps.end(), kelvin);
+    const std::string number = std::to_string(kelvin) + " K";
+    if (step == kWarmthSteps.end())
+        return number;
+    return std::string(kWarmthStepNames[std::size_t(step - kWarmthSteps.begin())]) + " (" + number +
+           ')';
+}
+
+std::string warmthText(int kelvin)
+{
+    std::string text = warmthMenuText(kelvin);
+    std::erase(text, '&');
+    return text;
+}
+
+std::string warmthProblemLine(platform::WarmthProblem problem)
+{
+    switch (problem) {
+    case platform::WarmthProblem::NoRoute:
+        return "Not available on this desktop";
+    case platform::WarmthProblem::OtherNightLight:
+        return "Not shown: another night light is on";
+    case platform::WarmthProblem::Withdrawn:
+        return "Not shown: the desktop took it away";
+    }
+    return {};
+}
+
+std::string warmthProblemNote(platform::WarmthProblem problem)
+{
+    switch (problem) {
+    case platform::WarmthProblem::NoRoute:
+        return "Warmth is not available here: this desktop lets no program change the colours of "
+               "the screen. The tint still works. Use the desktop's own night light for warmth.";
+    case platform::WarmthProblem::OtherNightLight:
+        return "Warmth is not shown: another night light (the desktop's own, gammastep or "
+               "redshift) already sets the screen's colours. Turn it off to use Duskwell's.";
+    case platform::WarmthProblem::Withdrawn:
+        return "Warmth is not shown: the desktop took away Duskwell's way to change the screen's "
+               "colours. Turn Duskwell off and on again to try once more.";
+    }
+    return {};
+}
+
+} // namespace duskwell
