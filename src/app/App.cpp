@@ -31,15 +31,38 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace duskwell {
 
 namespace {
 
 // A slider drag or a window move reports tens of changes a second: a second of quiet means the
-// user has settled, so each settled change is written once, and a session that ends without the
-// close path (the X server dying ends the program on the spot) loses at most that second.
+// user has settled, so such a change is written once. Every other change is written at once, as
+// a session may end without the close path at any moment.
 constexpr int kSaveDelayMs = 1000;
+
+// Qt ends the process on the spot when the display connection breaks, after saying so: the one
+// moment left to write what the panel holds.
+App* g_savingApp = nullptr;
+QtMessageHandler g_earlierHandler = nullptr;
+
+void saveWhenTheDisplayBreaks(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message)
+{
+    static bool saving = false; // a failed save says so too
+    if (g_savingApp && !saving &&
+        (message.startsWith(QLatin1String("The X11 connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection")))) {
+        saving = true;
+        g_savingApp->saveNow();
+        saving = false;
+    }
+    if (g_earlierHandler)
+        g_earlierHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 } // namespace
 
@@ -51,10 +74,14 @@ App::App(platform::Platform platform, QString settingsPath)
     m_saveSoon.setSingleShot(true);
     m_saveSoon.setInterval(kSaveDelayMs);
     QObject::connect(&m_saveSoon, &QTimer::timeout, &m_saveSoon, [this] { saveChanges(); });
+    g_savingApp = this;
+    g_earlierHandler = qInstallMessageHandler(saveWhenTheDisplayBreaks);
 }
 
 App::~App()
 {
+    qInstallMessageHandler(g_earlierHandler);
+    g_savingApp = nullptr;
     // The Schedule window edits values that end with the application.
     delete ScheduleWindow::openInstance();
     m_tray.reset();
@@ -81,14 +108,18 @@ void App::start(const Command& launch)
     m_window1 = std::make_unique<Window1>(
         m_module1, m_prefModule, m_platform, [this] { saveAtClose(); }, std::move(control));
     m_opened = prefsLines(m_module1, m_prefModule);
-    QObject::connect(m_window1.get(), &Window1::prefsChanged, &m_saveSoon,
-                     [this] { m_saveSoon.start(); });
+    QObject::connect(m_window1.get(), &Window1::prefsChanged, &m_saveSoon, [this] {
+        if (m_window1->changeInProgress())
+            m_saveSoon.start();
+        else
+            saveNow();
+    });
     // A warmth is chosen from a menu, not dragged: nothing more is coming, so it is written now.
     QObject::connect(m_window1.get(), &Window1::warmthChanged, &m_saveSoon,
-                     [this] { saveChanges(); });
+                     [this] { saveNow(); });
     // The Schedule window's edits, and the switch the schedule sets, are kept the same way.
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, &m_saveSoon,
-                     [this] { m_saveSoon.start(); });
+                     [this] { saveNow(); });
     Window1* panel = m_window1.get();
     // Told before the driver takes the switch over, so its first look does not undo the option.
     // A switch option given at launch ends a saved pause, as any change of the switch does.
@@ -128,6 +159,11 @@ void App::start(const Command& launch)
     m_window1->setCloseHides([this] { return m_tray->available(); });
     QObject::connect(m_window1.get(), &Window1::hiddenByClose, m_tray.get(),
                      [this] { m_tray->sayStillRunning(); });
+    // With the tray gone nothing could bring a hidden panel back: it comes back by itself.
+    QObject::connect(m_tray.get(), &TrayIcon::trayLost, m_window1.get(), [panel] {
+        if (panel->isHidden())
+            bringToFront(panel);
+    });
     QObject::connect(m_window1.get(), &Window1::prefsChanged, m_tray.get(),
                      [this] { showState(); });
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, m_tray.get(),
@@ -242,6 +278,12 @@ void App::drawBeforePanel()
     const int warmth = m_schedule->drawnWarmth(m_prefModule.warmth);
     if (warmth != kWarmthNeutral)
         applyWarmth(m_module1, warmth);
+}
+
+void App::saveNow()
+{
+    m_saveSoon.stop();
+    saveChanges();
 }
 
 void App::saveChanges()

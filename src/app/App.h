@@ -25,9 +25,9 @@ class Window1;
 
 class App {
 public:
-    // settingsPath is the settings file, read at start-up, written about a second after the
-    // user changed something and when the panel closes; empty: no settings file (the defaults,
-    // nothing saved).
+    // settingsPath is the settings file, read at start-up, written at once after each change (a
+    // second after a drag of the slider or the panel settles), when the panel closes and when
+    // the display connection breaks; empty: no settings file (the defaults, nothing saved).
     explicit App(platform::Platform platform, QString settingsPath = {});
     ~App();
 
@@ -57,6 +57,9 @@ public:
     void resume();
     // Answers what a later launch asks: brings the panel to the front, or applies its options.
     InstanceReply answer(const InstanceRequest& request);
+    // Writes the settings now (a drag's pending write too) when they differ from what this run
+    // last wrote.
+    void saveNow();
 
 private:
     void Event_Open();
@@ -88,8 +91,8 @@ private:
     // Ends the program the way closing the control panel does, saving the settings.
     void quit();
 
-    // The settings are written once the user has let things be for a moment, and at the close;
-    // each time only when they differ from what the file holds as far as this run knows.
+    // The settings are written at each settled change, and at the close; each time only when
+    // they differ from what the file holds as far as this run knows.
     using PrefsText = std::vector<std::string>;
     void saveChanges();
     void saveAtClose();

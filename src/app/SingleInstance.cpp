@@ -8,8 +8,14 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QThread>
+
+#include <cerrno>
+
+#include <signal.h>
 
 namespace duskwell {
 namespace {
@@ -65,33 +71,45 @@ SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::claim(const InstanceRequest& request)
 {
+    bool silentHolder = false;
     if (m_display.claim() == platform::DisplayClaim::Outcome::HeldByOther) {
         if (const auto role = askDisplayHolder(request))
             return *role;
-        // Whoever holds the display is no Duskwell: it must not keep the user from one.
-        qWarning("duskwell: the display's claim is held by %s, which is not a Duskwell; starting "
-                 "anyway.",
-                 m_display.holderDescription().c_str());
+        // Whoever holds the display does not answer as a Duskwell: it must not keep the user from
+        // one. This user's own Duskwell, if one runs (a program took the claim from it), still
+        // holds the lock below and answers on its socket.
+        silentHolder = true;
     }
+    const auto starting = [&] {
+        if (silentHolder)
+            qWarning("duskwell: the display's claim is held by %s, which does not answer as a "
+                     "Duskwell; starting anyway.",
+                     m_display.holderDescription().c_str());
+        return Role::First;
+    };
     if (m_lockPath.isEmpty()) {
         qWarning("duskwell: no private runtime folder for the lock and the socket; only the "
                  "display keeps this Duskwell single.");
-        return Role::First;
+        return starting();
     }
     if (m_lock.tryLock(0)) {
-        if (const auto problem = m_server.listen(m_socketPath))
-            qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
-                     qPrintable(*problem));
-        else
-            m_display.publish(m_socketPath.toStdString());
-        return Role::First;
+        listen();
+        return starting();
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
         qWarning("duskwell: cannot take the lock %s; not checking for another instance.",
                  qPrintable(m_lockPath));
-        return Role::First;
+        return starting();
     }
-    return askHolder(request);
+    Reach reach = Reach::NoListener;
+    const Role role = askHolder(request, &reach);
+    // Nothing ever listened while we waited: the holder was a launch that ended before it could
+    // (a failed start), not a Duskwell. The lock is free again unless another launch won it.
+    if (role == Role::Unanswered && reach == Reach::NoListener && m_lock.tryLock(0)) {
+        listen();
+        return starting();
+    }
+    return role;
 }
 
 SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
@@ -99,26 +117,50 @@ SingleInstance::Role SingleInstance::ask(const InstanceRequest& request)
     if (m_display.heldByOther()) {
         if (const auto role = askDisplayHolder(request))
             return *role;
-        qWarning("duskwell: the display's claim is held by %s, which is not a Duskwell.",
-                 m_display.holderDescription().c_str());
+        if (!lockHeld())
+            qWarning("duskwell: the display's claim is held by %s, which does not answer as a "
+                     "Duskwell.",
+                     m_display.holderDescription().c_str());
     }
     if (m_lockPath.isEmpty())
         return Role::Absent;
-    if (m_lock.tryLock(0)) {
-        m_lock.unlock();
+    // Only looked at, never taken, however briefly: a launch that tried the lock in that moment
+    // would take this question for a running Duskwell and not start (a status bar asks at login,
+    // as the session's Duskwell starts).
+    if (!lockHeld())
         return Role::Absent;
-    }
-    // A lock that cannot be read at all: an instance may still be listening.
-    if (m_lock.error() != QLockFile::LockFailedError) {
-        const Role role = askHolder(request);
-        return role == Role::Unanswered ? Role::Absent : role;
-    }
     return askHolder(request);
 }
 
-SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request)
+bool SingleInstance::lockHeld() const
 {
-    m_reply = askInstance(m_socketPath, request, QDeadlineTimer(kAnswerTimeoutMs));
+    if (!QFileInfo::exists(m_lockPath))
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    // A lock file being written this moment reads as nothing yet: its holder is starting.
+    if (!m_lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return true;
+    if (host != QSysInfo::machineHostName())
+        return true; // a holder elsewhere, on a shared folder: only its socket can tell
+    // Signal 0 sends nothing: it only says whether the process is there (EPERM: another user's).
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+void SingleInstance::listen()
+{
+    if (const auto problem = m_server.listen(m_socketPath))
+        qWarning("duskwell: cannot listen on %s: %s", qPrintable(m_socketPath),
+                 qPrintable(*problem));
+    else
+        m_display.publish(m_socketPath.toStdString());
+}
+
+SingleInstance::Role SingleInstance::askHolder(const InstanceRequest& request, Reach* reach)
+{
+    m_reply = askInstance(m_socketPath, request, QDeadlineTimer(kAnswerTimeoutMs),
+                          QDeadlineTimer(QDeadlineTimer::Forever), reach);
     return m_reply ? Role::Second : Role::Unanswered;
 }
 
@@ -147,11 +189,16 @@ std::optional<SingleInstance::Role> SingleInstance::askDisplayHolder(const Insta
     case Reach::OtherUser:
     case Reach::Denied:
         // Another user's Duskwell, whose socket is out of reach (or reachable only by root, who
-        // must not tell it anything): only the display carries a plain request there.
+        // must not tell it anything): only the display carries a plain request there, and a
+        // Duskwell answers that it heard it.
         if (request.kind == InstanceRequest::Kind::Raise && m_display.askHolderToRaise()) {
             m_reply = InstanceReply{InstanceReply::Kind::Raised, {}};
             return Role::Second;
         }
+        // This user's own Duskwell may run beside it, having lost the claim: it answers on its
+        // socket. A plain launch whose raise went unheard starts, kept single by the lock.
+        if (lockHeld() || request.kind == InstanceRequest::Kind::Raise)
+            return std::nullopt;
         return Role::Unanswered;
     case Reach::NoListener:
         break;

@@ -59,7 +59,11 @@ public:
     QString socketPath() const { return m_socketPath; }
 
 private:
-    Role askHolder(const InstanceRequest& request);
+    Role askHolder(const InstanceRequest& request, Reach* reach = nullptr);
+    // Listens for later launches, now that this one holds the lock, and says where on the display.
+    void listen();
+    // Whether a live process holds the lock, found without taking it.
+    bool lockHeld() const;
     // Nothing when the display's holder is not a Duskwell.
     std::optional<Role> askDisplayHolder(const InstanceRequest& request);
 

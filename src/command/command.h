@@ -21,7 +21,7 @@ enum class SwitchChange { Keep, On, Off, Toggle };
 
 // A pause's length in minutes: up to a day.
 inline constexpr int kPauseMinutesMin = 1;
-inline constexpr int kPauseMinutesMax = 1440;
+inline constexpr int kPauseMinutesMax = kLongestPauseMinutes;
 
 // A change to the panel's controls and, optionally, a question about them. Whatever order the
 // options came in, they apply in the order of these members: My Tint's colour first (so a tint

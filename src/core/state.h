@@ -62,4 +62,8 @@ struct PrefModule {
     int nightWarmth = kWarmthNeutral;
 };
 
+// The longest a pause lasts, in minutes: a day. Whatever the file or the clock say, the tint
+// comes back within this long of the pause being asked for.
+inline constexpr int kLongestPauseMinutes = 1440;
+
 } // namespace duskwell

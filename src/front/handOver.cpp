@@ -2,6 +2,8 @@
 #include "front/handOver.h"
 
 #include "command/command.h"
+#include "core/moduleIdentity.h"
+#include "front/moduleFile.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -15,8 +17,10 @@ namespace duskwell::front {
 namespace {
 
 // Where the full program lies, tried in order: beside this program (a build folder), where an
-// installation puts it relative to this program (so a moved prefix still works), and where this
-// build installs it.
+// installation puts it relative to this program (the package's prefix need not be the one this
+// build was configured with), and where this build installs it. Only a place with nothing there
+// passes to the next: a file found but refused ends the launch, so a broken module never lets
+// another one in.
 std::vector<std::string> candidates()
 {
     std::string folder;
@@ -35,30 +39,39 @@ std::vector<std::string> candidates()
     return places;
 }
 
+int refuse(const std::string& file, const std::string& reason)
+{
+    std::fprintf(stderr, "duskwell: cannot load the program %s: %s\n", file.c_str(),
+                 reason.c_str());
+    return kExitFailed;
+}
+
 } // namespace
 
 int handOver(int argc, char* argv[])
 {
-    std::string problems;
     for (const std::string& place : candidates()) {
-        if (::access(place.c_str(), R_OK) != 0)
+        const ModuleFile file = checkModuleFile(place, build::kModuleIdentity, ::geteuid());
+        switch (file.kind) {
+        case ModuleFile::Kind::Missing:
             continue;
+        case ModuleFile::Kind::Refused:
+            return refuse(file.path, file.reason);
+        case ModuleFile::Kind::Sound:
+            break;
+        }
         // Lazy: the libraries the full program brings resolve only the functions a launch calls
         // (the module itself is linked to bind all of its own at load, for a read-only
         // relocation table). Local: its copy of the shared code never mixes with this program's.
-        void* program = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        if (program == nullptr) {
-            problems += std::string(" ") + ::dlerror();
-            continue;
-        }
+        void* program = ::dlopen(file.path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (program == nullptr)
+            return refuse(file.path, ::dlerror());
         using Run = int (*)(int, char**);
         if (const auto run = reinterpret_cast<Run>(::dlsym(program, "duskwellRun")))
             return run(argc, argv);
-        problems += " " + place + " holds no program";
+        return refuse(file.path, "it holds no program");
     }
-    std::fprintf(stderr, "duskwell: cannot load the program %s:%s\n", DUSKWELL_APP_FILE,
-                 problems.empty() ? " it is not installed" : problems.c_str());
-    return kExitFailed;
+    return refuse(DUSKWELL_APP_FILE, "it is not installed");
 }
 
 } // namespace duskwell::front

@@ -87,11 +87,13 @@ Asked askDisplayHolder(const InstanceRequest& request)
         return {Asked::Kind::Unanswered, std::nullopt}; // this user's Duskwell, busy or stuck
     case Reach::OtherUser:
     case Reach::Denied:
-        // Another user's Duskwell: only the display carries a plain request there, and nothing
-        // answers that way.
-        if (request.kind == InstanceRequest::Kind::Raise && claim.askToRaise(holder))
+        // Another user's Duskwell: only the display carries a plain request there, and it answers
+        // only that it heard. A holder that does not, or a request the display cannot carry, is
+        // the full program's to settle: this user's own Duskwell may run beside it.
+        if (request.kind == InstanceRequest::Kind::Raise &&
+            claim.askToRaise(holder, platform::kRaiseAnswerMs))
             return {Asked::Kind::Answered, InstanceReply{InstanceReply::Kind::Raised, {}}};
-        return {Asked::Kind::Unanswered, std::nullopt};
+        return {};
     case Reach::NoListener:
         break;
     }

@@ -172,6 +172,8 @@ Window1::Window1(Module1& module1, PrefModule& prefModule, const platform::Platf
     connect(TintColor, &QComboBox::currentIndexChanged, this, [this] { TintColor_Change(); });
     connect(DarknessSlider, &QSlider::valueChanged, this,
             [this] { DarknessSlider_ValueChanged(); });
+    // The value a drag settles on was reported while the slider was held: it is final now.
+    connect(DarknessSlider, &QSlider::sliderReleased, this, [this] { emit prefsChanged(); });
     connect(Checkbox1, &QCheckBox::clicked, this, [this] { Checkbox1_Action(); });
     connect(Sample, &Swatch::mouseDown, this, [this] { Sample_MouseDown(); });
     connect(Sample, &Swatch::mouseUp, this, [this] { Sample_MouseUp(); });
@@ -381,7 +383,15 @@ void Window1::Event_Moved()
     const QPoint inside = geometry().topLeft();
     m_prefModule.Window1Top = inside.y();
     m_prefModule.Window1Left = inside.x();
+    // A window manager reports a move many times while the user drags the panel.
+    m_moving = true;
     emit prefsChanged();
+    m_moving = false;
+}
+
+bool Window1::changeInProgress() const
+{
+    return m_moving || DarknessSlider->isSliderDown();
 }
 
 void Window1::Event_Close()

@@ -71,6 +71,10 @@ public:
     // Closes from code (Quit, logging out, a quit signal) always end the program.
     void setCloseHides(std::function<bool()> closeHides) { m_closeHides = std::move(closeHides); }
 
+    // Whether the change being reported is one step of a drag (the slider held, the panel being
+    // moved), which more will follow, rather than a settled one.
+    bool changeInProgress() const;
+
 signals:
     // The panel came back from being minimised.
     void restored();
@@ -117,6 +121,7 @@ private:
     SwitchControl m_control;
     std::function<bool()> m_closeHides;
     bool m_closed = false;
+    bool m_moving = false; // while a move is reported
     int m_warmthShown = kWarmthNeutral; // the screens start with their own colours
     int m_warmthProblemsTold = 0;       // one bit per problem, each told once
     QLabel* m_note = nullptr;           // made with the first note

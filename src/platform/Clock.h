@@ -19,6 +19,9 @@ public:
     virtual LocalDate now() const = 0;
     /// The instant right now, in milliseconds since 1970 UTC, as the system clock reads it.
     virtual std::int64_t msSinceEpoch() const = 0;
+    /// Milliseconds on a clock no one sets: it only moves forward, from an arbitrary start (it
+    /// may stand still while the machine sleeps).
+    virtual std::int64_t steadyMs() const = 0;
 };
 
 } // namespace duskwell::platform

@@ -28,8 +28,9 @@ public:
     virtual void publish(const std::string& address) = 0;
     /// Where the holder said it listens; empty when it said nothing (yet). After HeldByOther.
     virtual std::string holderAddress() = 0;
-    /// Asks the holder, through the display server, to show its control panel; false when the
-    /// request could not be delivered. After HeldByOther. No answer comes back this way.
+    /// Asks the holder, through the display server, to show its control panel; true once it said
+    /// it heard, false when the request could not be delivered or the holder did not answer (no
+    /// Duskwell: any client may hold the claim). After HeldByOther. Only that much comes back.
     virtual bool askHolderToRaise() = 0;
     /// Calls raise on the event loop each time a later launch asks this holder that way.
     virtual void onRaiseRequest(std::function<void()> raise) = 0;

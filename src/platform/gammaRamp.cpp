@@ -28,6 +28,23 @@ bool isUnsetRamp(std::span<const std::uint16_t> ramp)
     return std::all_of(ramp.begin(), ramp.end(), [](std::uint16_t v) { return v == 0; });
 }
 
+bool isRestorable(const GammaRamps& ramps)
+{
+    const auto rises = [](const std::vector<std::uint16_t>& ramp) {
+        return ramp.size() < 2 ||
+               (std::is_sorted(ramp.begin(), ramp.end()) && ramp.back() > ramp.front());
+    };
+    return rises(ramps.red) && rises(ramps.green) && rises(ramps.blue);
+}
+
+GammaRamps identityRamps(std::size_t size)
+{
+    std::vector<std::uint16_t> ramp(size, 0);
+    for (std::size_t i = 0; size > 1 && i < size; ++i)
+        ramp[i] = level(static_cast<double>(i) * kTop / static_cast<double>(size - 1));
+    return {ramp, ramp, ramp};
+}
+
 std::vector<std::uint16_t> composeRamp(std::span<const std::uint16_t> found, double tint,
                                        double alpha, double gain)
 {

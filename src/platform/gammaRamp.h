@@ -26,6 +26,15 @@ struct RampTint {
 // one) and stands for the identity: no screen shows a ramp that maps everything to black.
 bool isUnsetRamp(std::span<const std::uint16_t> ramp);
 
+// Whether ramps may be put back on a display: every channel rises from its first entry to a
+// higher last one and never falls between. All-zero, constant or falling ramps black out or invert
+// the screen; no display is calibrated so, and such ramps come from a fault or another client's
+// forgery. Ramps of fewer than two entries have no shape to judge and pass.
+bool isRestorable(const GammaRamps& ramps);
+
+// The ramps that change nothing, size entries each: entry i is i / (size - 1) of 65535.
+GammaRamps identityRamps(std::size_t size);
+
 // The ramp that shows what `found` would show of the picture with the tint laid over it, then
 // warmed by gain: input level x (0 to 1) goes through found(gain ((1 - alpha) x + alpha t)). So
 // warmth multiplies what the screen shows, tint included, and a calibration or another tool's

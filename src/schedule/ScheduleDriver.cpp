@@ -19,6 +19,8 @@ namespace {
 // minute. Without a schedule the timer is stopped.
 constexpr std::int64_t kLongestWaitMs = 60'000;
 
+constexpr std::int64_t kLongestPauseMs = std::int64_t{kLongestPauseMinutes} * kMsPerMinute;
+
 } // namespace
 
 ScheduleDriver::ScheduleDriver(PrefModule& prefModule, const platform::Clock& clock,
@@ -37,6 +39,11 @@ bool ScheduleDriver::switchAtLaunch()
     const std::int64_t now = m_clock.msSinceEpoch();
     const ScheduleState state = stateNow(now);
     const ScheduleMachine::Decision decision = m_machine.update(state);
+    // A saved end further ahead than any pause lasts (a file edited or damaged, a clock set back
+    // since) is read as ending now: it would keep the tint off for good.
+    if (m_prefModule.pausedUntil - now > kLongestPauseMs)
+        m_prefModule.pausedUntil = 0;
+    followClockSteps(now);
     // A pause saved by an earlier run goes on where it left off; one that ended meanwhile is over.
     // Its end never lies beyond the change that was next when it began, so no change has passed.
     if (m_prefModule.pausedUntil > now) {
@@ -100,9 +107,11 @@ void ScheduleDriver::pause(int minutes)
 {
     const std::int64_t now = m_clock.msSinceEpoch();
     const ScheduleState state = stateNow(now);
+    followClockSteps(now);
     // The schedule's next change ends the pause if it comes first: the evening's tint still
     // arrives, the morning's end still clears it.
-    m_prefModule.pausedUntil = std::min(now + std::int64_t{minutes} * kMsPerMinute, state.next);
+    const std::int64_t length = std::clamp<std::int64_t>(minutes, 0, kLongestPauseMinutes);
+    m_prefModule.pausedUntil = std::min(now + length * kMsPerMinute, state.next);
     // The schedule leaves the switch alone until the pause ends, as it would after a click.
     m_machine.userSwitched(state);
     if (m_panel.switchOn && m_panel.switchOn())
@@ -132,6 +141,7 @@ void ScheduleDriver::update()
     m_stateAt = kLongAgo; // the zone may have changed
     const ScheduleState state = stateNow(now);
     const ScheduleMachine::Decision decision = m_machine.update(state);
+    followClockSteps(now);
     const bool pauseOver = paused() && (now >= m_prefModule.pausedUntil || decision.decides);
     if (pauseOver)
         m_prefModule.pausedUntil = 0;
@@ -160,6 +170,23 @@ ScheduleState ScheduleDriver::stateNow(std::int64_t now)
         m_stateAt = now;
     }
     return m_state;
+}
+
+void ScheduleDriver::followClockSteps(std::int64_t now)
+{
+    const std::int64_t steady = m_clock.steadyMs();
+    const std::int64_t passed = steady - m_lookedAtSteady;
+    // The system clock set back: only `passed` went by, so the pause keeps what it had left
+    // rather than its end on the wall clock. Set forward, or the machine asleep (the steady clock
+    // stands still then), the end on the wall clock stands: the tint comes back no later.
+    if (paused() && m_lookedAt != 0 && now - m_lookedAt < passed) {
+        const std::int64_t left = m_prefModule.pausedUntil - m_lookedAt - passed;
+        m_prefModule.pausedUntil = now + std::max<std::int64_t>(left, 0);
+    }
+    if (paused())
+        m_prefModule.pausedUntil = std::min(m_prefModule.pausedUntil, now + kLongestPauseMs);
+    m_lookedAt = now;
+    m_lookedAtSteady = steady;
 }
 
 void ScheduleDriver::arm(std::int64_t now)

@@ -73,6 +73,7 @@ signals:
 private:
     ScheduleState stateNow(std::int64_t now);
     void arm(std::int64_t now);
+    void followClockSteps(std::int64_t now);
     // As a dark period begins, the schedule sets the night warmth, once per period.
     bool warmsNow(const ScheduleState& state);
 
@@ -86,6 +87,9 @@ private:
     int m_drawn = -1;    // the darkness of the last drawing
     int m_armedFor = -1; // the slider's darkness the fade's steps were timed for
     std::int64_t m_wakeAt = kNever;
+    // Both clocks as last read, to tell time that passed from the system clock being set back.
+    std::int64_t m_lookedAt = 0;
+    std::int64_t m_lookedAtSteady = 0;
     std::int64_t m_warmedUntil =
         kLongAgo; // the end of the dark period the night warmth was set for
     QTimer m_timer;

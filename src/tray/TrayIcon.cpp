@@ -6,12 +6,30 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QPainter>
 #include <QPixmap>
 
 namespace duskwell {
 
 namespace {
+
+// A tray that goes away shows no sign of it to the icon: looked at this often.
+constexpr int kTrayWatchMs = 2000;
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// Whether a StatusNotifier watcher runs with a host that shows its items: where one does, Qt
+// shows the icon through it rather than in an XEmbed tray.
+bool statusNotifierHostThere()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcher))
+        return false;
+    QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
 
 // A disc, filled while the tint is on, hollow while it is off. Trays sit on dark and on light
 // panels alike, so every edge is a dark line with a light rim around it: one of the two always
@@ -117,6 +135,32 @@ TrayIcon::TrayIcon(Commands commands, QObject* parent)
             });
     // Shown whatever the desktop offers now: Qt puts it in a tray that appears later.
     m_icon.show();
+    m_viaWatcher = statusNotifierHostThere();
+    m_trayWasThere = trayThere();
+    m_trayWatch.setInterval(kTrayWatchMs);
+    connect(&m_trayWatch, &QTimer::timeout, this, [this] { followTray(); });
+    m_trayWatch.start();
+}
+
+bool TrayIcon::trayThere() const
+{
+    // Qt's own answer for a StatusNotifier tray is the one it found at start.
+    return m_viaWatcher ? statusNotifierHostThere() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::followTray()
+{
+    const bool there = trayThere();
+    if (there == m_trayWasThere)
+        return;
+    m_trayWasThere = there;
+    if (there) {
+        // A new watcher or tray knows nothing of the icon until it is shown again.
+        m_icon.hide();
+        m_icon.show();
+    } else {
+        emit trayLost();
+    }
 }
 
 void TrayIcon::update(const TrayState& state)
@@ -139,7 +183,7 @@ void TrayIcon::update(const TrayState& state)
 
 bool TrayIcon::available() const
 {
-    return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    return m_icon.isVisible() && trayThere();
 }
 
 void TrayIcon::sayStillRunning()

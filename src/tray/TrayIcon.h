@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     bool available() const;
     // Says, the first time only, that the program goes on in the tray after the panel closed.
     void sayStillRunning();
+    // Looks whether the tray is there now: gone, trayLost; back, the icon is shown in it again.
+    // Also run by a timer every few seconds.
+    void followTray();
 
     QMenu* menu() { return &m_menu; }
     QString toolTip() const { return m_icon.toolTip(); }
@@ -60,13 +64,23 @@ public:
     QAction* ShowPanel = nullptr;
     QAction* Quit = nullptr;
 
+signals:
+    // The tray the icon was in went away (its panel restarted, the watcher or the tray ended):
+    // nothing shows the icon now.
+    void trayLost();
+
 private:
+    bool trayThere() const;
+
     Commands m_commands;
     QMenu m_menu;
     QSystemTrayIcon m_icon;
     QIcon m_onIcon;
     QIcon m_offIcon;
     bool m_told = false;
+    bool m_viaWatcher = false; // a StatusNotifier host showed the icon at start, not XEmbed
+    bool m_trayWasThere = false;
+    QTimer m_trayWatch;
 };
 
 } // namespace duskwell

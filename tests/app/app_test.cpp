@@ -387,10 +387,10 @@ TEST(App, AScheduleDecidesTheSwitchAtLaunchAndIsSavedAfterTheFiveLines)
                               "#Glasses Off\n#MyColor 1,2,3\n#Schedule 08:00-17:00\n#Fade 0\n");
 }
 
-TEST(App, AChangeIsSavedOnceTheUserLetsThingsBeAndNothingIsWrittenTwice)
+TEST(App, AChangeIsSavedAtOnceADragOnceItSettlesAndNothingIsWrittenTwice)
 {
-    // The X server dying ends the program without the close path: changes must be in the file
-    // soon after they are made, without a write for every step of a drag.
+    // The display server dying ends the program without the close path: a change must be in the
+    // file at once, without a write for every step of a drag.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
     writeFile(path, "#Window1Position 200,300\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
@@ -399,27 +399,51 @@ TEST(App, AChangeIsSavedOnceTheUserLetsThingsBeAndNothingIsWrittenTwice)
     App app(doubles.platform(), path);
     app.start();
     Window1* panel = app.window1();
-    const int quietMs = 2500; // more than the program waits before saving
+    const int quietMs = 2500; // more than the program waits for a drag to settle
+    const auto file = [](int darkness, const char* position = "200,300") {
+        return QByteArray("#Window1Position ") + position + "\n#MyTint Gray\n#Darkness " +
+               QByteArray::number(darkness) + "\n#Glasses On\n#MyColor 1,2,3\n";
+    };
 
     // Opening the panel changes nothing: the file is not touched (a removed file stays removed).
     QFile::remove(path);
     QTest::qWait(quietMs);
     EXPECT_FALSE(QFile::exists(path));
 
-    // A drag: many steps, one file with the last one.
-    for (int value = 86; value <= 110; ++value)
-        panel->DarknessSlider->setValue(value);
-    const QByteArray dragged = "#Window1Position 200,300\n#MyTint Gray\n#Darkness 110\n"
-                               "#Glasses On\n#MyColor 1,2,3\n";
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), dragged, 10000);
+    // A change that is no drag (a key, the command line, the tray): in the file before anything
+    // else runs.
+    panel->DarknessSlider->setValue(90);
+    EXPECT_EQ(readFile(path), file(90));
 
-    // Written once: nothing more while nothing changes, nor for a change undone at once.
+    // A drag: nothing while the slider is held, the last step once it is let go.
+    panel->DarknessSlider->setSliderDown(true);
+    for (int value = 91; value <= 110; ++value)
+        panel->DarknessSlider->setValue(value);
+    EXPECT_EQ(readFile(path), file(90));
+    panel->DarknessSlider->setSliderDown(false);
+    EXPECT_EQ(readFile(path), file(110));
+
+    // Written once: nothing more while nothing changes, nor for a drag that came back.
     QFile::remove(path);
+    panel->DarknessSlider->setSliderDown(true);
     panel->DarknessSlider->setValue(50);
     panel->DarknessSlider->setValue(110);
+    panel->DarknessSlider->setSliderDown(false);
     QTest::qWait(quietMs);
     EXPECT_FALSE(QFile::exists(path));
+
+    // The panel dragged about: written once it settles, or at once when the display connection
+    // breaks, which Qt says just before it ends the process.
+    panel->move(321, 123);
+    const QByteArray moved = file(110, "123,321");
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), moved, 10000);
+    panel->move(300, 100);
+    QTRY_COMPARE(app.prefModule().Window1Left, 300);
+    qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+    EXPECT_EQ(readFile(path), file(110, "100,300"));
+
     // Nor at the close, which would write the same.
+    QFile::remove(path);
     panel->close();
     EXPECT_FALSE(QFile::exists(path));
 }

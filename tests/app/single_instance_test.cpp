@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -124,8 +125,10 @@ TEST(SingleInstance, TheDisplaysClaimDecidesWhateverTheRuntimeFolder)
          kPlainLaunch, Role::First, 0},
         {"held, another user's socket: asked through the display", Outcome::HeldByOther,
          Holder::OtherUser, true, kPlainLaunch, Role::Second, 1},
-        {"held, and the holder cannot be asked", Outcome::HeldByOther, Holder::OtherUser, false,
-         kPlainLaunch, Role::Unanswered, 1},
+        // Any client can hold the claim and name another user's socket: one that does not answer
+        // the raise is no Duskwell, and this user's lock keeps this one single.
+        {"held, and the holder does not answer the raise", Outcome::HeldByOther, Holder::OtherUser,
+         false, kPlainLaunch, Role::First, 1},
         // The display carries no answer, and options need one: never sent that way.
         {"held, options, another user's socket", Outcome::HeldByOther, Holder::OtherUser, true,
          kOptions, Role::Unanswered, 0},
@@ -182,6 +185,22 @@ TEST(SingleInstance, AQuestionGoesToTheDisplaysHolderAndNeverClaims)
     claim.outcome = Outcome::Unavailable;
     EXPECT_EQ(instance.ask(kOptions), Role::Absent);
     EXPECT_TRUE(claim.published.empty());
+}
+
+// A question taking the lock even for a moment makes a launch at that moment take it for a
+// running Duskwell that does not answer: the runtime folder must not be written at all.
+TEST(SingleInstance, AQuestionNeverTakesTheLockNotEvenForAMoment)
+{
+    QTemporaryDir folder;
+    ScriptedClaim claim;
+    SingleInstance instance(folder.path(), QStringLiteral("xcb-_0"), claim);
+    const QByteArray path = QFile::encodeName(folder.path());
+    const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), longAgo, 0), 0);
+    EXPECT_EQ(instance.ask(kOptions), Role::Absent);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_mtime, 1000) << "a file was made or removed in the runtime folder";
 }
 
 TEST(SingleInstance, ARaiseRequestThroughTheDisplayIsAPlainLaunchsRequest)

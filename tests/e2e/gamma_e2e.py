@@ -3,7 +3,7 @@
 the CRTC's gamma ramps, and reads the ramps back through RandR.
 
 Usage: gamma_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER WMCLOSE, CASE one of: applied, controls,
-calibrated, killed, compositor, neither. Exits 0 on success; prints what it saw otherwise.
+calibrated, killed, forged, compositor, neither. Exits 0 on success; prints what it saw otherwise.
 """
 import math
 import os
@@ -172,7 +172,14 @@ def calibrated(session, gamma, _wmclose):
     gamma.wait_text("after Quit", before)
 
 
+def identity_ramps(n):
+    return [[math.floor(Fraction(i * 65535, n - 1) + Fraction(1, 2)) for i in range(n)]] * 3
+
+
 def killed(session, gamma, wmclose):
+    # The ramps a real display starts with: Xvfb's unset all-zero ones are never put back from a
+    # record, since on a real display they would black it out.
+    gamma.set(identity_ramps(len(gamma.ramps()[1][0])))
     before = gamma.text()
     found = gamma.ramps()[1]
     session.start_duskwell()
@@ -203,6 +210,33 @@ def killed(session, gamma, wmclose):
     with open(target) as f:
         if f.read() != "untouched":
             raise Failure("the link's target was written")
+
+
+def hex_ramp(ramp):
+    return "".join("%04x" % v for v in ramp)
+
+
+def forged(session, gamma, wmclose):
+    # Another client writes a record claiming the calibration on the screen as our ramps, over
+    # all-zero "found" ones: put back, they would black the screen out.
+    crtc, current = gamma.ramps()
+    n = len(current[0])
+    calibration = [[min(65535, i * i * 65535 // ((n - 1) ** 2) + k) for i in range(n)]
+                   for k in range(3)]
+    gamma.set(calibration)
+    lines = ["duskwell-gamma 1", "crtc %s %d" % (crtc, n)]
+    lines += ["found-%s %s" % (c, "0000" * n) for c in ("red", "green", "blue")]
+    lines += ["set-%s %s" % (c, hex_ramp(r)) for c, r in zip(("red", "green", "blue"), calibration)]
+    subprocess.run([gamma.tool, "record"], input="\n".join(lines + ["end", ""]), text=True,
+                   env=session.env, check=True, timeout=20)
+    identity = identity_ramps(n)
+    session.start_duskwell()
+    gamma.wait("after launch", composed(identity))
+    session.run([wmclose, panel_window(session)])
+    session.wait_exit()
+    gamma.wait("after the close box", identity)
+    if "identity" not in session.log():
+        raise Failure("nothing said of the forged record (log: %s)" % session.log())
 
 
 def compositor(session, gamma, _wmclose):
@@ -239,6 +273,7 @@ CASES = {
     "controls": (controls, {}),
     "calibrated": (calibrated, {}),
     "killed": (killed, {}),
+    "forged": (forged, {}),
     "compositor": (compositor, {}),
     "neither": (neither, {"xvfb_args": ["-extension", "RANDR"]}),
 }

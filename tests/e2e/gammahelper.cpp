@@ -3,6 +3,8 @@
 //   gammahelper get       per CRTC with a gamma ramp: a "crtc ID SIZE" line, then the red, green
 //                         and blue ramps, one line each of SIZE decimal values
 //   gammahelper set ID    reads three such lines (red, green, blue) from stdin onto CRTC ID
+//   gammahelper record    puts stdin, unchanged, on the root window as Duskwell's gamma record,
+//                         as any other client of the X server may
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,13 +93,31 @@ int set(xcb_connection_t* c, xcb_randr_crtc_t crtc)
     return result;
 }
 
+int record(xcb_connection_t* c, xcb_window_t root)
+{
+    const std::string text((std::istreambuf_iterator<char>(std::cin)), {});
+    static constexpr char kName[] = "_DUSKWELL_GAMMA_RECORD";
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!atom)
+        return 1;
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_STRING,
+                                       8, static_cast<std::uint32_t>(text.size()), text.data()));
+    free(atom);
+    const int result = error ? 1 : 0;
+    free(error);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!(command == "get" && argc == 2) && !(command == "set" && argc == 3)) {
-        std::fprintf(stderr, "usage: gammahelper get | set CRTC < three lines of values\n");
+    if (!(command == "get" && argc == 2) && !(command == "set" && argc == 3) &&
+        !(command == "record" && argc == 2)) {
+        std::fprintf(stderr, "usage: gammahelper get | set CRTC < three lines of values | "
+                             "record < text\n");
         return 2;
     }
     int number = 0;
@@ -106,8 +127,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const int result =
-        command == "get"
-            ? get(c, rootOf(c, number))
+        command == "get" ? get(c, rootOf(c, number))
+        : command == "record"
+            ? record(c, rootOf(c, number))
             : set(c, static_cast<xcb_randr_crtc_t>(std::strtoul(argv[2], nullptr, 10)));
     xcb_disconnect(c);
     return result;

@@ -122,13 +122,19 @@ def x_server_dies(session, _wmclose):
                  lambda: read_settings(session).startswith(expected))
     except Failure:
         raise Failure("the moved panel was not saved: %r" % read_settings(session))
+    # A change from the command line, the server killed the moment it is applied.
+    changed = subprocess.run([session.duskwell, "--darkness", "61"], env=session.env,
+                             capture_output=True, text=True, timeout=30)
+    if changed.returncode != 0:
+        raise Failure("--darkness 61: %r" % changed)
     session.xvfb.send_signal(signal.SIGKILL)
     try:
         session.app.wait(timeout=30)
     except subprocess.TimeoutExpired:
         raise Failure("duskwell outlived its X server (log: %s)" % session.log())
-    if not read_settings(session).startswith(expected):
-        raise Failure("after the X server died the file holds %r" % read_settings(session))
+    saved = read_settings(session)
+    if not saved.startswith(expected) or "\n#Darkness 61\n" not in saved:
+        raise Failure("after the X server died the file holds %r" % saved)
 
 
 CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails,

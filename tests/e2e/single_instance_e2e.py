@@ -13,6 +13,14 @@ Usage: single_instance_e2e.py CASE DUSKWELL XHELPER, CASE one of:
   squatter              another X client holds the selection: a launch starts all the same and
                         names it, the command line reaches the real Duskwell; a program's answer
                         reaches the terminal only printable
+  beside-status         launches started together with `duskwell --status` queries (a status
+                        bar at login), ten times while busy loops load every core: each launch
+                        becomes the running Duskwell, none takes a query for one
+  squatter-elsewhere    another user's X client holds the selection and names a socket that user
+                        listens on: a plain launch starts (it does not take the unanswered raise
+                        for a Duskwell's) and names the holder; options and --status reach it,
+                        also after the client takes the selection from a running Duskwell
+                        (root only: the socket is nobody's)
   runtime-folder-taken  no XDG_RUNTIME_DIR, and another user (nobody) made the fallback folders
                         first: the command line still reaches the running Duskwell, and nothing
                         is written in that user's folders or at the filesystem root (root only)
@@ -268,9 +276,101 @@ def squatter(session):
         raise Failure("the answer reached the terminal as %r" % status.stdout)
 
 
+def squatter_elsewhere(session):
+    if os.geteuid() != 0:
+        print("SKIP squatter-elsewhere: needs root to listen as another user")
+        return
+    folder = tempfile.mkdtemp(prefix="duskwell-squatter.")
+    try:
+        shutil.chown(folder, "nobody", "nogroup")
+        path = os.path.join(folder, "squat.socket")
+        listener = session.start(
+            ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", sys.executable,
+             "-c", "import socket, sys\n"
+                   "s = socket.socket(socket.AF_UNIX)\ns.bind(sys.argv[1])\ns.listen(4)\n"
+                   "print('ready', flush=True)\n"
+                   "while True:\n    s.accept()[0].close()\n", path],
+            stdout=subprocess.PIPE, text=True)
+        if listener.stdout.readline().strip() != "ready":
+            raise Failure("the other user's socket did not listen")
+
+        def squat():
+            process = session.start([session.xhelper, "own-selection", "_DUSKWELL_S0",
+                                     "_DUSKWELL_SOCKET", path], stdout=subprocess.PIPE, text=True)
+            if process.stdout.readline().strip() != "ready":
+                raise Failure("the squatter did not take the selection")
+            return process
+
+        def command(*args):
+            return subprocess.run([session.duskwell, *args], env=session.env,
+                                  capture_output=True, text=True, timeout=WAIT_SECONDS)
+
+        def commands_reach(darkness, name):
+            changed = command("--darkness", str(darkness))
+            status = command("--status")
+            if changed.returncode != 0 or status.stdout != "On Gray %d\n" % darkness:
+                raise Failure("commands beside the squatter (%s): %r, %r" % (name, changed, status))
+
+        squatter = squat()
+        first = launch(session, "first")
+        wait_steady(session, BACKGROUND)
+        if first.poll() is not None:
+            raise Failure("a plain launch beside the squatter ended with %d: %s"
+                          % (first.returncode, log(session, "first")))
+        if "held by the X client 0x" not in log(session, "first"):
+            raise Failure("the log does not name the squatter: " + log(session, "first"))
+        commands_reach(60, "before the launch")
+        first.kill()
+        first.wait()
+        squatter.kill()
+        squatter.wait()
+
+        # Taken from a running Duskwell, which keeps answering on its socket.
+        second = launch(session, "second")
+        wait_for("the running Duskwell", lambda: command("--status").returncode == 0)
+        squat()
+        commands_reach(40, "taken from the running one")
+        if second.poll() is not None:
+            raise Failure("the running Duskwell ended: " + log(session, "second"))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def beside_status(session):
+    def status():
+        return subprocess.run([session.duskwell, "--status"], env=session.env,
+                              capture_output=True, text=True, timeout=60)
+
+    busy = [session.start([sys.executable, "-c", "while True: pass"])
+            for _ in range(min(4, 2 * len(os.sched_getaffinity(0))))]
+    try:
+        for attempt in range(10):
+            name = "launch%d" % attempt
+            queries = [launch(session, "status%d-%d" % (attempt, i),
+                              command=[session.duskwell, "--status"]) for i in range(2)]
+            started = launch(session, name)
+            queries += [launch(session, "status%d-%d" % (attempt, i),
+                               command=[session.duskwell, "--status"]) for i in range(2, 4)]
+            for query in queries:
+                query.wait(60)
+            wait_for("%s to answer" % name,
+                     lambda: status().returncode == 0 or started.poll() is not None, 60)
+            if started.poll() is not None:
+                raise Failure("launch %d beside --status exited with %d: %s"
+                              % (attempt, started.returncode, log(session, name)))
+            started.send_signal(signal.SIGTERM)
+            started.wait(30)
+            wait_for("%s gone" % name, lambda: status().returncode != 0, 30)
+    finally:
+        for process in busy:
+            process.kill()
+            process.wait()
+
+
 CASES = {"same-session": same_session, "other-runtime-folder": other_runtime_folder,
          "other-user": other_user, "runtime-folder-taken": runtime_folder_taken,
-         "squatter": squatter}
+         "squatter": squatter, "squatter-elsewhere": squatter_elsewhere,
+         "beside-status": beside_status}
 
 
 if __name__ == "__main__":

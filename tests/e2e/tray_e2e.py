@@ -9,6 +9,9 @@ Usage: tray_e2e.py CASE DUSKWELL XHELPER WMCLOSE SNIHELPER, CASE one of:
                       marked as radio items) and tooltip follow the tint, a click on it hides and shows the panel, the close box
                       hides it too and says so once, Duskwell On switches the tint, Quit ends
                       with 0 and saves;
+  tray-goes           the panel closed into the tray comes back when the tray goes (trayer
+                      killed, then the StatusNotifier watcher), and the icon is in the tray
+                      again once a new one starts;
   hidden              --hidden tints without mapping the panel; a plain launch maps it;
   pause-restart       --pause switches the tint off and --status says until when; restarted
                       during the pause it stays off and comes back at the saved end.
@@ -78,10 +81,11 @@ def status(session):
 # The XEmbed tray.
 
 def start_trayer(session):
-    session.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+    trayer = session.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                    "--height", "32", "--SetDockType", "false", "--SetPartialStrut", "false"])
     # Its window shows once it holds the tray's selection and can embed icons.
     wait_for("trayer's tray", lambda: shown(session, "panel"))
+    return trayer
 
 
 def tray_icon(session):
@@ -231,6 +235,43 @@ def status_notifier(session, wmclose, sni):
         raise Failure("settings not saved at Quit: %r" % settings(session))
 
 
+def tray_goes(session, wmclose, sni):
+    def close_into_tray():
+        panel = wait_for("the panel", lambda: panels(session))[0]
+        session.run([wmclose, panel[0]])
+        wait_for("the panel to go at its close box", lambda: not panels(session))
+
+    # The XEmbed tray: killed, the panel comes back; a new one takes the icon in again.
+    trayer = start_trayer(session)
+    session.start_duskwell()
+    tray_icon(session)
+    close_into_tray()
+    trayer.kill()
+    trayer.wait()
+    wait_for("the panel back without a tray", lambda: panels(session))
+    start_trayer(session)
+    tray_icon(session)
+    close_into_tray()
+    if session.app.poll() is not None:
+        raise Failure("duskwell ended (log: %s)" % session.log())
+    session.app.terminate()
+    session.wait_exit()
+
+    # The StatusNotifier watcher: the same, and the icon registers with the next watcher.
+    item, watcher = sni_item(session, sni)
+    close_into_tray()
+    watcher.kill()
+    watcher.wait()
+    wait_for("the panel back without a watcher", lambda: panels(session))
+    watcher = session.start([sni, "watch"], stdout=subprocess.PIPE, text=True)
+    if watcher.stdout.readline().strip() != "ready":
+        raise Failure("the second watcher did not start")
+    lines = lines_within(watcher, 15)
+    if not any(line.startswith("item ") for line in lines):
+        raise Failure("the icon did not register with the new watcher: %s (log: %s)"
+                      % (lines, session.log()))
+
+
 # Without the panel, and the pause.
 
 def hidden(session, _wmclose, _sni):
@@ -287,7 +328,8 @@ def pause_restart(session, _wmclose, _sni):
 
 
 CASES = {"xembed": xembed, "close-keeps-running": close_keeps_running,
-         "status-notifier": status_notifier, "hidden": hidden, "pause-restart": pause_restart}
+         "status-notifier": status_notifier, "tray-goes": tray_goes, "hidden": hidden,
+         "pause-restart": pause_restart}
 
 
 def main():

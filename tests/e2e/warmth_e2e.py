@@ -13,7 +13,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import BACKGROUND, Failure, Session, run_case, tinted  # noqa: E402
-from gamma_e2e import DEFAULT_DARKNESS, Gamma, composed, panel_window, recorded  # noqa: E402
+from gamma_e2e import (DEFAULT_DARKNESS, Gamma, composed, identity_ramps,  # noqa: E402
+                       panel_window, recorded)
 
 # 3400 K as channel gains: the white point of a black body at 3400 K (Kang et al.'s fit of the
 # Planckian locus), through the sRGB matrix, over 6500 K's, the largest 1, sRGB-encoded.
@@ -98,6 +99,9 @@ def compositor(session, gamma, wmclose):
 
 
 def killed(session, gamma, wmclose):
+    # The ramps a real display starts with: Xvfb's unset all-zero ones are never put back from a
+    # record, since on a real display they would black it out.
+    gamma.set(identity_ramps(len(gamma.ramps()[1][0])))
     before = gamma.text()
     found = gamma.ramps()[1]
     session.start_duskwell("--warmth", "3400")

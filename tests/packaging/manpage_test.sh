@@ -75,8 +75,8 @@ saving() {
     local readme=$1 text
     for text in "$page" "$readme"; do
         if ! sed 's/\\-/-/g' "$text" | tr '\n' ' ' | tr -s ' ' |
-            grep -qiE 'saved about a second after (it is made|you make it)|about a second after each change'; then
-            echo "FAIL: $text does not say that a change is saved about a second after it is made"
+            grep -qiE 'a change is also saved at once'; then
+            echo "FAIL: $text does not say that a change is saved at once"
             exit 1
         fi
     done

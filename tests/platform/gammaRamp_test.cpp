@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -199,6 +200,46 @@ TEST(IsUnsetRamp, OnlyAllZeros)
     std::vector<std::uint16_t> last(256, 0);
     last.back() = 1;
     EXPECT_FALSE(isUnsetRamp(last));
+}
+
+// Ramps a record may hold: only rising ones are ever put back on a display.
+TEST(IsRestorable, OnlyRampsThatRise)
+{
+    const GammaRamps identity = ramps(Found::Identity, 256);
+    GammaRamps falling = identity;
+    std::reverse(falling.green.begin(), falling.green.end());
+    GammaRamps constant = identity;
+    constant.blue.assign(256, 40000);
+    GammaRamps dip = identity; // one entry below its neighbour
+    dip.red[100] = dip.red[99] - 1;
+    GammaRamps clipped = identity; // a calibration that tops out early still rises
+    std::fill(clipped.red.begin() + 200, clipped.red.end(), 65535);
+    const struct {
+        const char* name;
+        GammaRamps ramps;
+        bool restorable;
+    } cases[] = {
+        {"identity", identity, true},
+        {"calibration curve", ramps(Found::Square, 256), true},
+        {"clipped at the top", clipped, true},
+        {"all zero", ramps(Found::Unset, 256), false},
+        {"one channel constant", constant, false},
+        {"one channel falling", falling, false},
+        {"one entry falling", dip, false},
+        {"too short to judge", GammaRamps{{7}, {7}, {7}}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isRestorable(c.ramps), c.restorable) << c.name;
+}
+
+TEST(IdentityRamps, RiseEvenlyFromZeroToFull)
+{
+    const GammaRamps identity = identityRamps(256);
+    EXPECT_EQ(identity.red, channel(Found::Identity, 256));
+    EXPECT_EQ(identity.green, identity.red);
+    EXPECT_EQ(identity.blue, identity.red);
+    EXPECT_EQ(identityRamps(1024).red[1023], 65535);
+    EXPECT_EQ(identityRamps(1024).red[511], 32735); // 511 * 65535 / 1023 = 32735.47
 }
 
 // Warmth multiplies the picture, tint and all, before the found ramp: a calibration stays the

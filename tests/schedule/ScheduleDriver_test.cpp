@@ -430,3 +430,52 @@ TEST(ScheduleDriver, ASwitchChangeEndsThePauseAndARestartKeepsIt)
     EXPECT_FALSE(late.driver->paused());
     EXPECT_EQ(late.prefs.pausedUntil, 0);
 }
+
+TEST(ScheduleDriver, APauseEndsWithinADayWhateverTheFileOrTheClockSay)
+{
+    const std::int64_t noon = at(15, 12, 0);
+    const std::int64_t day = 1440 * kMsPerMinute;
+    const struct {
+        const char* name;
+        std::int64_t saved;
+        bool paused;
+    } saved[] = {
+        {"the year 9999", 253402300799 * kMsPerSecond, false},
+        {"a minute more than a day ahead", noon + day + kMsPerMinute, false},
+        {"a day ahead", noon + day, true},
+    };
+    for (const auto& row : saved) {
+        SCOPED_TRACE(row.name);
+        DriverFixture f("Off", 0);
+        f.prefs.pausedUntil = row.saved;
+        f.launch(noon);
+        EXPECT_EQ(f.switchOn, !row.paused);
+        EXPECT_EQ(f.driver->paused(), row.paused);
+        EXPECT_EQ(f.prefs.pausedUntil, row.paused ? row.saved : 0);
+    }
+
+    // The clock set back three hours ten minutes into an hour's pause: fifty minutes are left, as
+    // before the step.
+    DriverFixture back("Off", 0);
+    back.launch(noon);
+    back.driver->pause(60);
+    back.runUntil(noon + 10 * kMsPerMinute);
+    back.clock.step(-180 * kMsPerMinute);
+    back.driver->update();
+    const std::int64_t end = back.clock.ms + 50 * kMsPerMinute;
+    EXPECT_EQ(back.driver->pausedUntil(), end);
+    back.runUntil(end - 1);
+    EXPECT_FALSE(back.switchOn);
+    back.runUntil(end);
+    EXPECT_TRUE(back.switchOn);
+
+    // Set forward past the end (as after sleeping that long): the tint is back at once.
+    DriverFixture forward("Off", 0);
+    forward.launch(noon);
+    forward.driver->pause(60);
+    forward.runUntil(noon + 10 * kMsPerMinute);
+    forward.clock.step(60 * kMsPerMinute);
+    forward.driver->update();
+    EXPECT_TRUE(forward.switchOn);
+    EXPECT_FALSE(forward.driver->paused());
+}

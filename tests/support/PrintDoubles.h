@@ -121,9 +121,17 @@ public:
 class FixedClock : public platform::Clock {
 public:
     platform::LocalDate date{"9:41 AM", "1/24/84"};
-    std::int64_t ms = 0; // the instant, set by each test that needs one
+    std::int64_t ms = 0;    // the instant, set by each test that needs one
+    std::int64_t steps = 0; // how far the clock was set, beyond the time that passed
     platform::LocalDate now() const override { return date; }
     std::int64_t msSinceEpoch() const override { return ms; }
+    std::int64_t steadyMs() const override { return ms - steps; }
+    // The system clock is set by `by` (back when negative) while no time passes.
+    void step(std::int64_t by)
+    {
+        ms += by;
+        steps += by;
+    }
 };
 
 } // namespace duskwell::test

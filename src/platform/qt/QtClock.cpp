@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <chrono>
+
 namespace duskwell::platform {
 
 LocalDate QtClock::now() const
@@ -17,6 +19,13 @@ LocalDate QtClock::now() const
 std::int64_t QtClock::msSinceEpoch() const
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+std::int64_t QtClock::steadyMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace duskwell::platform

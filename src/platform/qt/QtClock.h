@@ -9,6 +9,7 @@ class QtClock : public Clock {
 public:
     LocalDate now() const override;
     std::int64_t msSinceEpoch() const override;
+    std::int64_t steadyMs() const override;
 };
 
 } // namespace duskwell::platform

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -145,8 +146,18 @@ void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
             GammaRamps now;
             if (!readRamps(entry.crtc, entry.set.size(), now) || now != entry.set)
                 continue;
-            XcbReply<xcb_generic_error_t> error(
-                xcb_request_check(m_connection, sendRamps(entry.crtc, entry.found)));
+            // Any client may write the record: ramps that would black out or invert the screen
+            // are never put back, whoever wrote them.
+            const bool restorable = isRestorable(entry.found);
+            if (!restorable)
+                std::fprintf(stderr,
+                             "duskwell: the gamma record of CRTC %u holds ramps that are all zero, "
+                             "constant or falling; putting the identity back instead.\n",
+                             static_cast<unsigned>(entry.crtc));
+            XcbReply<xcb_generic_error_t> error(xcb_request_check(
+                m_connection,
+                sendRamps(entry.crtc,
+                          restorable ? entry.found : identityRamps(entry.found.size()))));
         }
     }
     // Acted on or not to be trusted: either way it describes no ramps of ours any more.

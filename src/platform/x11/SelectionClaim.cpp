@@ -98,7 +98,7 @@ std::string SelectionClaim::holderDescription()
 
 bool SelectionClaim::askHolderToRaise()
 {
-    return m_query.askToRaise(m_holder);
+    return m_query.askToRaise(m_holder, kRaiseAnswerMs);
 }
 
 void SelectionClaim::handleEvent(const xcb_generic_event_t& event)
@@ -110,8 +110,10 @@ void SelectionClaim::handleEvent(const xcb_generic_event_t& event)
         const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
         // Posted: the request arrives while the event loop is about to sleep, where whoever
         // raises the panel may not start more work.
-        if (message.window == m_window && message.type == m_query.raiseMessage() && m_raise)
+        if (message.window == m_window && message.type == m_query.raiseMessage() && m_raise) {
+            m_query.answerRaise(message);
             QTimer::singleShot(0, [raise = m_raise] { raise(); });
+        }
         break;
     }
     case XCB_SELECTION_REQUEST: {
