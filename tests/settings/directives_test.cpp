@@ -25,6 +25,19 @@ Pairs read(std::string_view text)
     return pairs;
 }
 
+// What a file of these lines gives a fresh launch.
+PrefModule reloaded(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    PrefModule prefs;
+    Module1 module1;
+    extractDirectives(text, prefs.gDirectives);
+    applyDirectives(prefs.gDirectives, module1, prefs);
+    return prefs;
+}
+
 } // namespace
 
 TEST(ExtractDirectives, ReadsDirectiveLinesUntilTheFirstLineThatIsNeither)
@@ -125,15 +138,9 @@ TEST(PrefsLines, ScheduleAndFadeRoundTrip)
         ASSERT_EQ(lines.size(), 5 + row.extraLines.size());
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), row.extraLines);
 
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        PrefModule reloaded;
-        Module1 reloadedModule;
-        extractDirectives(text, reloaded.gDirectives);
-        applyDirectives(reloaded.gDirectives, reloadedModule, reloaded);
-        EXPECT_EQ(reloaded.schedule, prefs.schedule);
-        EXPECT_EQ(reloaded.fadeMinutes, prefs.fadeMinutes);
+        const PrefModule back = reloaded(lines);
+        EXPECT_EQ(back.schedule, prefs.schedule);
+        EXPECT_EQ(back.fadeMinutes, prefs.fadeMinutes);
     }
 }
 
@@ -277,14 +284,9 @@ TEST(PrefsLines, AWarmthIsWrittenOnlyWhenNotNeutral)
         ASSERT_EQ(lines.size(), 5 + row.extraLines.size());
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), row.extraLines);
 
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        PrefModule reloaded;
-        extractDirectives(text, reloaded.gDirectives);
-        applyDirectives(reloaded.gDirectives, module1, reloaded);
-        EXPECT_EQ(reloaded.warmth, isWarmth(row.warmth) ? row.warmth : 6500);
-        EXPECT_EQ(reloaded.nightWarmth, isWarmth(row.nightWarmth) ? row.nightWarmth : 6500);
+        const PrefModule back = reloaded(lines);
+        EXPECT_EQ(back.warmth, isWarmth(row.warmth) ? row.warmth : 6500);
+        EXPECT_EQ(back.nightWarmth, isWarmth(row.nightWarmth) ? row.nightWarmth : 6500);
     }
 }
 
