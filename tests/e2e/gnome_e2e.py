@@ -15,6 +15,9 @@ enabled; then, as a user would see it:
 - a click under the tint reaches the native GTK window (GDK_BACKEND=wayland) beneath;
 - the panel's switch, clicked with the pointer, turns the tint off and on;
 - another program on the session bus can neither hide nor recolour the tint;
+- the second monitor switched off, then on again below the first and back to the right (real
+  changes of GNOME's monitor layout, through Mutter's DisplayConfig), is tinted wherever it is,
+  with the first tinted throughout;
 - a Duskwell killed outright takes its tint along;
 - with warmth 3400 K in the settings file the white window reads warm (blue lowest), a click
   still reaches it, `--off` gives the screen its own colours back and a Duskwell killed outright
@@ -75,6 +78,30 @@ window.show_all()
 Gtk.main()
 """
 
+# Switches monitors off and on as GNOME's display settings do (Mutter's DisplayConfig, for this
+# session only): keeps the first N monitors, each at its current mode, side by side from the left
+# or, with "below", one under the other.
+MONITORS_PY = r"""
+import sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(method, args, reply=None):
+    return bus.call_sync("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                         "org.gnome.Mutter.DisplayConfig", method, args,
+                         GLib.VariantType(reply) if reply else None, 0, 10000, None)
+serial, monitors, _, _ = call("GetCurrentState", None,
+                              "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+logical, x = [], 0
+for (connector, _, _, _), modes, _ in monitors[:int(sys.argv[1])]:
+    mode = next(m for m in modes if m[6].get("is-current") or m[6].get("is-preferred"))
+    below = sys.argv[2:] == ["below"]
+    logical.append((0 if below else x, x if below else 0, 1.0, 0, x == 0,
+                    [(connector, mode[0], {})]))
+    x += mode[2] if below else mode[1]
+call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+print("applied", len(logical), flush=True)
+"""
+
 # Holds a bus name until ended, as any program on the session bus may.
 SQUATTER_PY = r"""
 import sys
@@ -133,9 +160,10 @@ class Shell:
         wait_for("the overview to close",
                  lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false",
                  WAIT_SECONDS)
-        self.eval("const C = imports.gi.Clutter; global._e2ePointer = C.get_default_backend()"
-                  ".get_default_seat().create_virtual_device(C.InputDeviceType.POINTER_DEVICE);"
-                  " true")
+        # The stage's context has the backend from GNOME 44; the global one went in GNOME 51.
+        self.eval("const C = imports.gi.Clutter; const b = global.stage.context?.get_backend?.()"
+                  " ?? C.get_default_backend(); global._e2ePointer = b.get_default_seat()"
+                  ".create_virtual_device(C.InputDeviceType.POINTER_DEVICE); true")
         # XWayland, for Qt's xcb platform and the X display check at Duskwell's start. Its number
         # is the first free one by the lock files in the real /tmp, which other servers share.
         display = wait_for("XWayland", lambda: re.search(
@@ -225,6 +253,21 @@ class Shell:
         found = sorted(json.loads(json.loads(text))) if order else json.loads(json.loads(text))
         return [tuple(w[1:]) for w in found]
 
+    def keep_monitors(self, count, below=False):
+        """Leaves the first count monitors on and switches the others off, as a user would in
+        GNOME's display settings, side by side or one below the other; waits until the shell
+        has laid them out."""
+        done = subprocess.run(["/usr/bin/python3", "-c", MONITORS_PY, str(count)]
+                              + (["below"] if below else []), env=self.env,
+                              capture_output=True, text=True, timeout=30)
+        if done.returncode != 0:
+            raise Failure("ApplyMonitorsConfig: %s" % done.stderr.strip()[-800:])
+        last = (0, SIZE[1]) if below and count > 1 else (SIZE[0], 0) if count > 1 else (0, 0)
+        wait_for("%d monitors" % count, lambda: self.eval(
+            "const m = Main.layoutManager.monitors; m.length + ' ' + m[m.length - 1].x + ' ' +"
+            " m[m.length - 1].y", check=False) == '"%d %d %d"' % ((count,) + last),
+            WAIT_SECONDS)
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -247,7 +290,7 @@ def run(duskwell, extension, platform, lost):
                     env=dict(shell.env, GDK_BACKEND="wayland"), stdout=clicks_log,
                     stderr=subprocess.STDOUT)
         try:
-            frame = wait_for("the GTK window", lambda: shell.windows("clicks"), WAIT_SECONDS)[0]
+            wait_for("the GTK window", lambda: shell.windows("clicks"), WAIT_SECONDS)
         except Failure as error:
             raise Failure("%s: %s" % (error, open(clicks_log.name).read().strip()))
         # The shell may open its overview again once its start-up animation ends.
@@ -316,7 +359,9 @@ def run(duskwell, extension, platform, lost):
         shell.click(*UNDER)
         wait_for("the click under the tint", lambda: len(clicks()) > before)
         # Wayland tells a window only where in itself it was clicked. The shell's virtual pointer
-        # delivers a press twice, so only where the presses landed is compared.
+        # delivers a press twice, so only where the presses landed is compared. The frame is read
+        # now: GNOME 48 and later maximise the window some time after it first shows.
+        frame = shell.windows("clicks")[0]
         expected = "click %d %d" % (UNDER[0] - frame[0], UNDER[1] - frame[1])
         if set(clicks()[before:]) != {expected}:
             raise Failure("the GTK window got %s, not %s" % (clicks()[before:], expected))
@@ -361,6 +406,34 @@ def run(duskwell, extension, platform, lost):
         shell.wait_pixel("the tint to go at the switch", PROBE, 255)
         shell.click(*switch)
         shell.wait_pixel("the tint to return at the switch", PROBE, WHITE_TINTED)
+
+        # The second monitor switched off, then on again where nothing covered before (below the
+        # first; its own colours read with the tint off), then back: the first stays tinted, and
+        # the second is tinted wherever it is, as the extension covers each monitor GNOME lays
+        # out.
+        shell.keep_monitors(1)
+        shell.wait_pixel("the tint with one monitor left", PROBE, WHITE_TINTED)
+        subprocess.run([duskwell, "--off"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+        shell.wait_pixel("the tint to go at --off", PROBE, 255)
+        shell.keep_monitors(2, below=True)
+        below = (500, SIZE[1] + 400)
+        readings = []
+
+        def drawn():
+            readings.append(shell.pixel(*below))
+            time.sleep(0.2)
+            return len(readings) > 2 and readings[-1] and readings[-1] == readings[-2]
+        wait_for("the monitor below to be drawn", drawn, WAIT_SECONDS)
+        subprocess.run([duskwell, "--on"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+        shell.wait_pixel("the tint back at --on", PROBE, WHITE_TINTED)
+        shell.wait_pixel("the tint over the monitor switched on below", below,
+                         tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in readings[-1]))
+        shell.keep_monitors(2)
+        shell.wait_pixel("the tint over the monitor back on the right", ON_SECOND,
+                         tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in desktop))
+        shell.wait_pixel("the tint over the first monitor after", PROBE, WHITE_TINTED)
 
         # Another program on the bus is refused, and the tint stays as Duskwell set it.
         for method, args in (("Hide", ()), ("SetTint", ("0", "0", "0", "1")),
