@@ -5,8 +5,8 @@ Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: 
 panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
 set), or wayland-unset and wayland-stale: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset
 or naming no socket, as a launcher may start Duskwell (it finds the shell's socket in the runtime
-folder). The extension's files are installed in the home folder before the shell starts, but not
-enabled; then, as a user would see it:
+folder), or wayland-outdated (below). The extension's files are installed in the home folder
+before the shell starts, but not enabled; then, as a user would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
   says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
@@ -22,6 +22,10 @@ enabled; then, as a user would see it:
 - with warmth 3400 K in the settings file the white window reads warm (blue lowest), a click
   still reaches it, `--off` gives the screen its own colours back and a Duskwell killed outright
   takes its warmth along.
+With wayland-outdated the extension's metadata names only a GNOME older than any that runs it,
+and it is enabled: GNOME Shell refuses it as out of date, Duskwell shows one note and lays nothing
+over the screen (a click still reaches the GTK window), and once GNOME's version check is lifted
+as the note advises (gsettings), the tint appears without restarting Duskwell.
 The pointer is a virtual one the shell makes (org.gnome.Shell.Eval), and pixels come from the
 shell's own screenshots. Exits 0 on success; prints what it saw otherwise.
 
@@ -485,9 +489,73 @@ def run(duskwell, extension, platform, lost):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def run_outdated(duskwell, extension):
+    """GNOME refuses the extension as out of date: the note, no layer, and the advised setting
+    brings the tint."""
+    folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
+    shell = None
+    try:
+        outdated = os.path.join(folder, os.path.basename(extension))
+        shutil.copytree(extension, outdated)
+        metadata = os.path.join(outdated, "metadata.json")
+        fields = json.load(open(metadata))
+        fields["shell-version"] = ["40"]
+        with open(metadata, "w") as f:
+            json.dump(fields, f)
+        shell = Shell(folder, outdated)
+        clicks_log = open(os.path.join(folder, "clicks.log"), "w")
+        shell.start(["/usr/bin/python3", "-c", CLICKS_PY],
+                    env=dict(shell.env, GDK_BACKEND="wayland"), stdout=clicks_log,
+                    stderr=subprocess.STDOUT)
+        wait_for("the white GTK window", lambda: shell.windows("clicks") and shell.eval(
+            "Main.overview.hide(); Main.overview.visible") == "false"
+            and shell.pixel(*PROBE) == (255, 255, 255), WAIT_SECONDS)
+        enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
+                                 capture_output=True, text=True, timeout=20)
+        if enabled.returncode != 0:
+            raise Failure("gnome-extensions enable: %s" % enabled.stderr.strip())
+        info = shell.gdbus("--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
+                           "--method", "org.gnome.Shell.Extensions.GetExtensionInfo", shell.uuid)
+        if "'state': <4.0>" not in info.stdout:
+            raise Failure("GNOME Shell does not hold the extension out of date: %s"
+                          % info.stdout[-300:])
+        shell.click(700, 300)  # a pointer on the seat, resting where GNOME may open the panel
+        app_log = open(os.path.join(folder, "duskwell.log"), "w")
+        env = dict(shell.env, QT_QPA_PLATFORM="wayland")
+        app = shell.start([duskwell], env=env, stdout=app_log, stderr=subprocess.STDOUT)
+
+        def panel_and_note():
+            if app.poll() is not None:
+                raise Failure("duskwell ended with %s: %s" % (app.returncode,
+                                                              open(app_log.name).read()))
+            return len(shell.windows("Duskwell")) == 2
+        wait_for("the panel and the note that GNOME refuses the extension", panel_and_note,
+                 WAIT_SECONDS)
+        if shell.pixel(*PROBE) != (255, 255, 255):
+            raise Failure("with the extension refused, the screen shows %s"
+                          % (shell.pixel(*PROBE),))
+        before = len(open(clicks_log.name).read().splitlines())
+        shell.click(*PROBE)
+        wait_for("the click with the extension refused",
+                 lambda: len(open(clicks_log.name).read().splitlines()) > before)
+        lifted = subprocess.run(["gsettings", "set", "org.gnome.shell",
+                                 "disable-extension-version-validation", "true"],
+                                env=shell.env, capture_output=True, text=True, timeout=20)
+        if lifted.returncode != 0:
+            raise Failure("gsettings: %s" % lifted.stderr.strip())
+        shell.wait_pixel("the tint once GNOME's version check is lifted", PROBE, WHITE_TINTED)
+        if len(shell.windows("Duskwell")) != 2:
+            raise Failure("expected the panel and one note, saw %s" % shell.windows("Duskwell"))
+    finally:
+        if shell:
+            shell.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
-    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale"):
+    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale", "outdated") \
+            or (variant == "outdated" and platform != "wayland"):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])
@@ -500,7 +568,10 @@ def main():
                                extension, sys.argv[3]],
                               env=dict(os.environ, **{INNER: "1"})).returncode
     try:
-        run(duskwell, extension, platform, variant)
+        if variant == "outdated":
+            run_outdated(duskwell, extension)
+        else:
+            run(duskwell, extension, platform, variant)
     except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
         print("FAIL gnome %s: %s" % (sys.argv[3], error))
         return 1
