@@ -168,6 +168,14 @@ class Shell:
         self.eval("const C = imports.gi.Clutter; const b = global.stage.context?.get_backend?.()"
                   " ?? C.get_default_backend(); global._e2ePointer = b.get_default_seat()"
                   ".create_virtual_device(C.InputDeviceType.POINTER_DEVICE); true")
+        # A new virtual pointer starts in the top left corner, and its first motion there opens
+        # GNOME 50's overview (the hot corner), which then takes the next click: it is moved
+        # away once, and the overview closed again.
+        self.eval("global._e2ePointer.notify_absolute_motion(imports.gi.GLib.get_monotonic_time(),"
+                  " %d, %d); true" % (SIZE[0] // 2, SIZE[1] // 2))
+        wait_for("the overview to close after the pointer came",
+                 lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false",
+                 WAIT_SECONDS)
         # XWayland, for Qt's xcb platform and the X display check at Duskwell's start. Its number
         # is the first free one by the lock files in the real /tmp, which other servers share.
         display = wait_for("XWayland", lambda: re.search(
