@@ -173,6 +173,12 @@ class Shell:
         # away once, and the overview closed again.
         self.eval("global._e2ePointer.notify_absolute_motion(imports.gi.GLib.get_monotonic_time(),"
                   " %d, %d); true" % (SIZE[0] // 2, SIZE[1] // 2))
+        # Each press the shell itself sees, to tell a press lost before the shell from one lost
+        # after it.
+        self.eval("const C = imports.gi.Clutter; global._e2ePresses = []; global.stage.connect("
+                  "'captured-event', (a, e) => { if (e.type() === C.EventType.BUTTON_PRESS) "
+                  "global._e2ePresses.push(e.get_coords().map(Math.round).join(',')); "
+                  "return C.EVENT_PROPAGATE; }); true")
         wait_for("the overview to close after the pointer came",
                  lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false",
                  WAIT_SECONDS)
@@ -248,11 +254,16 @@ class Shell:
                           "--method", "%s.%s" % (self.tint_name, method), *args)
 
     def click(self, x, y):
+        # The press goes in a later call than the motion, as a hand's click follows its move:
+        # GNOME 50 may hand a press that follows a jump within a millisecond to the window the
+        # pointer left (seen when Duskwell's panel opened under the resting pointer), though the
+        # shell saw the press where it was made.
+        self.eval("const G = imports.gi.GLib; global._e2ePointer.notify_absolute_motion("
+                  "G.get_monotonic_time(), %d, %d); true" % (x, y))
         self.eval("const C = imports.gi.Clutter, G = imports.gi.GLib, p = global._e2ePointer;"
-                  " let t = G.get_monotonic_time(); p.notify_absolute_motion(t, %d, %d);"
-                  " p.notify_button(t + 1000, C.BUTTON_PRIMARY, C.ButtonState.PRESSED);"
-                  " p.notify_button(t + 2000, C.BUTTON_PRIMARY, C.ButtonState.RELEASED); true"
-                  % (x, y))
+                  " let t = G.get_monotonic_time();"
+                  " p.notify_button(t, C.BUTTON_PRIMARY, C.ButtonState.PRESSED);"
+                  " p.notify_button(t + 1000, C.BUTTON_PRIMARY, C.ButtonState.RELEASED); true")
 
     def windows(self, title, order=False):
         """(x, y, width, height) of the shown windows with that title, as GNOME frames them;
@@ -264,6 +275,15 @@ class Shell:
                          % json.dumps(title))
         found = sorted(json.loads(json.loads(text))) if order else json.loads(json.loads(text))
         return [tuple(w[1:]) for w in found]
+
+    def state(self):
+        """What may take a click: the overview, the focused window, a grab; and the windows."""
+        return self.eval(
+            "JSON.stringify({presses: global._e2ePresses.slice(-4), overview:"
+            " Main.overview.visible, focus: global.display.focus_window"
+            " && global.display.focus_window.get_title(), grab: String(global.stage"
+            ".get_grab_actor?.() ?? null), windows: global.get_window_actors().map(a => "
+            "[a.meta_window.get_title(), a.x, a.y, a.width, a.height])})", check=False)
 
     def keep_monitors(self, count, below=False):
         """Leaves the first count monitors on and switches the others off, as a user would in
@@ -343,7 +363,15 @@ def run(duskwell, extension, platform, lost):
             raise Failure("with the extension off, the screen shows %s" % (shell.pixel(*PROBE),))
         before = len(clicks())
         shell.click(*PROBE)
-        wait_for("the click with the extension off", lambda: len(clicks()) > before)
+        try:
+            wait_for("the click with the extension off", lambda: len(clicks()) > before)
+        except Failure as error:
+            state = shell.state()
+            before = len(clicks())
+            shell.click(*PROBE)
+            time.sleep(2)
+            raise Failure("%s: %s; a second click: %d presses" % (error, state,
+                                                                   len(clicks()) - before))
 
         desktop = shell.pixel(*ON_SECOND)  # the second monitor's background
         # Another program takes the extension's bus name before the extension can.
