@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace duskwell {
 
 MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
@@ -44,6 +46,10 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
         steps->addAction(step);
         WarmthSteps.push_back(step);
     }
+    // Any warmth between the steps; ticked while the warmth is one of those.
+    WarmthCustom = makeItem(WarmthMenu, "WarmthCustom", "&Custom...");
+    WarmthCustom->setCheckable(true);
+    steps->addAction(WarmthCustom);
 
     CheckforUpdateMenu = addMenu(QStringLiteral("&Check for Update"));
     CheckforUpdateMenu->setObjectName(QStringLiteral("CheckforUpdateMenu"));
@@ -139,12 +145,15 @@ void MenuBar1::updateEnabled()
         action->setEnabled(handlerFor(action->objectName()) != nullptr);
     for (QAction* step : WarmthSteps)
         step->setEnabled(m_warmthRoute && handlerFor(step->objectName()) != nullptr);
+    WarmthCustom->setEnabled(m_warmthRoute && handlerFor(WarmthCustom->objectName()) != nullptr);
 }
 
 void MenuBar1::showWarmth(int kelvin, const QString& problem, bool noRoute)
 {
     for (std::size_t i = 0; i < WarmthSteps.size(); ++i)
         WarmthSteps[i]->setChecked(kWarmthSteps[i] == kelvin);
+    WarmthCustom->setChecked(std::find(kWarmthSteps.begin(), kWarmthSteps.end(), kelvin) ==
+                             kWarmthSteps.end());
     WarmthProblem->setText(problem);
     WarmthProblem->setVisible(!problem.isEmpty());
     m_warmthRoute = !noRoute;

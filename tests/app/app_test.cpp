@@ -171,6 +171,7 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         {"none on this desktop", platform::WarmthProblem::NoRoute, false},
         {"another night light, which may stop", platform::WarmthProblem::OtherNightLight, true},
         {"withdrawn, which may come back", platform::WarmthProblem::Withdrawn, true},
+        {"no ramps on this output, which another may have", platform::WarmthProblem::NoRamps, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,6 +189,7 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         EXPECT_FALSE(bar->WarmthProblem->isEnabled());
         for (QAction* step : bar->WarmthSteps)
             EXPECT_EQ(step->isEnabled(), row.enabled) << step->text().toStdString();
+        EXPECT_EQ(bar->WarmthCustom->isEnabled(), row.enabled);
     }
 }
 
