@@ -47,7 +47,7 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
         WarmthSteps.push_back(step);
     }
     // Any warmth between the steps; ticked while the warmth is one of those.
-    WarmthCustom = makeItem(WarmthMenu, "WarmthCustom", "&Custom...");
+    WarmthCustom = makeItem(WarmthMenu, "WarmthCustom", "C&ustom...");
     WarmthCustom->setCheckable(true);
     steps->addAction(WarmthCustom);
 
