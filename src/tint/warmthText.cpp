@@ -40,19 +40,20 @@ std::string warmthProblemLine(platform::WarmthProblem problem)
 
 std::string warmthProblemNote(platform::WarmthProblem problem)
 {
+    // Short: the panel shows it in a few lines under its controls, also at a large font.
     switch (problem) {
     case platform::WarmthProblem::NoRoute:
-        return "Warmth is not available here: this desktop lets no program change the screen's "
-               "colours. Use the desktop's own night light for warmth.";
+        return "Warmth is not available: this desktop lets no program change the screen's "
+               "colours. Use the desktop's own night light.";
     case platform::WarmthProblem::OtherNightLight:
-        return "Warmth is not shown: another night light (the desktop's own, gammastep or "
-               "redshift) sets the screen's colours. Turn it off to see Duskwell's.";
+        return "Warmth is not shown: another night light sets the screen's colours. Turn it off "
+               "to see Duskwell's.";
     case platform::WarmthProblem::Withdrawn:
-        return "Warmth is not shown: the desktop took away Duskwell's way to change the screen's "
-               "colours. Turn Duskwell off and on to try again.";
+        return "Warmth is not shown: the desktop took away the way to change the screen's "
+               "colours. Switch Duskwell off and on to try again.";
     case platform::WarmthProblem::NoRamps:
-        return "Warmth is not shown: no display here takes colour ramps. It has none (a headless "
-               "or nested output), or the compositor refused them.";
+        return "Warmth is not shown: this display has no colour ramps, or the compositor refused "
+               "them.";
     }
     return {};
 }
