@@ -13,11 +13,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
+#include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using namespace duskwell;
 using test::readFile;
@@ -26,6 +33,40 @@ namespace {
 
 // 2025-01-15 21:10 UTC, the doubles' zone.
 constexpr std::int64_t kEvening = (20103 * 86400 + 21 * 3600 + 10 * 60) * 1000LL;
+
+// The relative luminance of a colour, as WCAG reckons it.
+double luminance(QColor c)
+{
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// How far the item's words stand out from its background as the menu draws them: the pixel of
+// the item most unlike its commonest colour, against that colour.
+double textContrast(QMenu& menu, QAction& item)
+{
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const QRect area = menu.actionGeometry(&item);
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    const double back = luminance(QColor(background));
+    double best = 1;
+    for (const auto& [colour, count] : counts) {
+        const double l = luminance(QColor(colour));
+        best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+    }
+    return best;
+}
 
 } // namespace
 
@@ -110,6 +151,7 @@ TEST(Tray, TheWarmthMenuChoosesAsThePanelDoesWithOneRadioMark)
     EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85, 5000 K (not available on this desktop)");
     // Drawn as an enabled item, in the menu's full text colour; chosen, it opens the panel.
     EXPECT_TRUE(tray->WarmthProblem->isEnabled());
+    EXPECT_GE(textContrast(*tray->WarmthMenu, *tray->WarmthProblem), 4.5);
     app.window1()->hide();
     tray->WarmthProblem->trigger();
     EXPECT_TRUE(app.window1()->isVisible());
