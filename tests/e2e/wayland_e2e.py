@@ -372,6 +372,17 @@ def check_layer_shell(session, desktop, app):
     click(session, switch)
     wait_colour(session, over_desktop, tinted(WHITE), "the tint after the switch was clicked on")
 
+    # No Tint: no layer surface on the output, and the native window takes the click.
+    desktop.launch("--tint", "none")
+    over_target = (TARGET_AT[0] + 200, TARGET_AT[1] + 150)
+    wait_colour(session, over_desktop, WHITE, "the desktop with No Tint")
+    wait_colour(session, over_target, TARGET, "the native window with No Tint")
+    desktop.target.clicks()
+    click(session, over_target)
+    wait_for("the native window's click with No Tint", desktop.target.clicks, WAIT_SECONDS)
+    desktop.launch("--tint", "gray")
+    wait_colour(session, over_desktop, tinted(WHITE), "the tint back after No Tint")
+
     # Later launches, in a session without X, reach the running Duskwell instead of starting one,
     # and the small command does it alone: the full program it would load is away meanwhile.
     with desktop.program_away():
