@@ -194,16 +194,22 @@ void App::askWarmthProblem()
 void App::showState()
 {
     const auto problem = m_warmthProblem;
-    const std::string problemLine = problem ? warmthProblemLine(*problem) : std::string();
+    std::string problemLine = problem ? warmthProblemLine(*problem) : std::string();
     const bool noRoute = problem == platform::WarmthProblem::NoRoute;
+    std::optional<WarmthShown> shown;
+    if (m_window1)
+        shown = warmthShown();
+    // During a fade the menus' top line says how far the warmth has come.
+    if (problemLine.empty() && shown && shown->kelvin != m_prefModule.warmth &&
+        m_window1->Checkbox1->isChecked() && !m_schedule->paused())
+        problemLine = warmthNowLine(shown->kelvin);
     m_menuBar1->showWarmth(m_prefModule.warmth, QString::fromStdString(problemLine), noRoute);
     if (!m_window1 || !m_tray)
         return;
     TrayState state;
     state.warmth = m_prefModule.warmth;
-    const WarmthShown shown = warmthShown();
-    state.warmthShown = shown.kelvin;
-    state.warmthNote = shown.note;
+    state.warmthShown = shown->kelvin;
+    state.warmthNote = shown->note;
     state.warmthProblem = problemLine;
     state.warmthNoRoute = noRoute;
     state.on = m_window1->Checkbox1->isChecked();

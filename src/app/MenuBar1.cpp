@@ -35,7 +35,8 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     WarmthMenu->setObjectName(QStringLiteral("WarmthMenu"));
     WarmthProblem = WarmthMenu->addAction(QString());
     WarmthProblem->setObjectName(QStringLiteral("WarmthProblem"));
-    WarmthProblem->setEnabled(false);
+    // Enabled, so it is drawn in the menu's full text colour: a disabled item's grey is too
+    // faint to read on many themes. Chosen, it does nothing: the panel's note says the rest.
     WarmthProblem->setVisible(false);
     auto* steps = new QActionGroup(WarmthMenu);
     steps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

@@ -40,7 +40,7 @@ public:
     QAction* FileStartatLogin = nullptr;
     QAction* FileQuit = nullptr; // where the platform puts Quit: end of File, or the app menu
     QMenu* WarmthMenu = nullptr;
-    QAction* WarmthProblem = nullptr;  // why warmth cannot show; hidden while it can
+    QAction* WarmthProblem = nullptr;  // why warmth cannot show, or a fade's warmth; else hidden
     std::vector<QAction*> WarmthSteps; // "Warmth6500"...: one per kWarmthSteps, in order
     QAction* WarmthCustom = nullptr;   // "Custom...": any warmth, in a window of its own
     QMenu* CheckforUpdateMenu = nullptr;

@@ -66,6 +66,11 @@ std::string warmthStatusNote(platform::WarmthProblem problem)
     return line;
 }
 
+std::string warmthNowLine(int kelvin)
+{
+    return "Now " + warmthText(kelvin) + ", fading";
+}
+
 std::string warmthWaitsNote(int kelvin)
 {
     return "Warmth " + warmthText(kelvin) + " shows when Duskwell is switched on.";

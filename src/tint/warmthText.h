@@ -29,6 +29,8 @@ std::string warmthProblemNote(platform::WarmthProblem problem);
 // The problem line as a clause for a status line or a tooltip: "not shown: another night light is
 // on".
 std::string warmthStatusNote(platform::WarmthProblem problem);
+// The menus' top line while a fade moves the warmth: "Now 4600 K, fading".
+std::string warmthNowLine(int kelvin);
 // What the panel says when a warmth is chosen while Duskwell is off.
 std::string warmthWaitsNote(int kelvin);
 

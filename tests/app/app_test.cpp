@@ -186,7 +186,8 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         EXPECT_EQ(bar->WarmthProblem->isVisible(), row.problem.has_value());
         EXPECT_EQ(bar->WarmthProblem->text().toStdString(),
                   row.problem ? warmthProblemLine(*row.problem) : "");
-        EXPECT_FALSE(bar->WarmthProblem->isEnabled());
+        // Shown, it is drawn in the menu's full text colour (Qt disables a hidden action).
+        EXPECT_EQ(bar->WarmthProblem->isEnabled(), row.problem.has_value());
         for (QAction* step : bar->WarmthSteps)
             EXPECT_EQ(step->isEnabled(), row.enabled) << step->text().toStdString();
         EXPECT_EQ(bar->WarmthCustom->isEnabled(), row.enabled);

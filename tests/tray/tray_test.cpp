@@ -197,6 +197,11 @@ TEST(Tray, TheStatusAndTheTooltipTellTheWarmthOnTheScreen)
     EXPECT_EQ(app.statusLine(), "On Gray 100 4600K");
     EXPECT_EQ(app.tray()->toolTip(), "Duskwell: On, Gray, 100, 4600 K");
     EXPECT_EQ(doubles.overlay.warmths.back(), warmthGain(4600));
+    // The Warmth menus tick the chosen warmth and say how far the fade has come.
+    EXPECT_EQ(app.menuBar1()->WarmthProblem->text(), "Now 4600 K, fading");
+    EXPECT_TRUE(app.menuBar1()->WarmthProblem->isVisible());
+    EXPECT_TRUE(app.menuBar1()->item("Warmth2700")->isChecked());
+    EXPECT_EQ(app.tray()->WarmthProblem->text(), "Now 4600 K, fading");
 
     // Something keeps it away: said, not a bare number.
     doubles.overlay.warmthProblem = platform::WarmthProblem::OtherNightLight;
