@@ -84,6 +84,12 @@ private:
     // programs: asked as a Warmth menu opens and after each warmth change, not at every step of
     // the slider.
     void askWarmthProblem();
+    // The warmth the status line and the tooltip tell, and why it is not on the screen.
+    struct WarmthShown {
+        int kelvin = kWarmthNeutral;
+        std::string note;
+    };
+    WarmthShown warmthShown() const;
     // A click on the tray icon: the panel comes to the front, or goes away if it is shown.
     void togglePanel();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.

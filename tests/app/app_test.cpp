@@ -200,6 +200,7 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         {"none on this desktop", platform::WarmthProblem::NoRoute, false},
         {"another night light, which may stop", platform::WarmthProblem::OtherNightLight, true},
         {"withdrawn, which may come back", platform::WarmthProblem::Withdrawn, true},
+        {"no ramps on this output, which another may have", platform::WarmthProblem::NoRamps, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,9 +215,11 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         EXPECT_EQ(bar->WarmthProblem->isVisible(), row.problem.has_value());
         EXPECT_EQ(bar->WarmthProblem->text().toStdString(),
                   row.problem ? warmthProblemLine(*row.problem) : "");
-        EXPECT_FALSE(bar->WarmthProblem->isEnabled());
+        // Shown, it is drawn in the menu's full text colour (Qt disables a hidden action).
+        EXPECT_EQ(bar->WarmthProblem->isEnabled(), row.problem.has_value());
         for (QAction* step : bar->WarmthSteps)
             EXPECT_EQ(step->isEnabled(), row.enabled) << step->text().toStdString();
+        EXPECT_EQ(bar->WarmthCustom->isEnabled(), row.enabled);
     }
 }
 

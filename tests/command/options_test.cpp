@@ -78,8 +78,9 @@ TEST(Options, HelpKeepsEveryLineWithinATerminal)
     }
     // A wrapped description continues in its column, under the first line's text.
     EXPECT_NE(
-        help.find("  --tint <NAME>      Choose the tint: Gray, Blue, Yellow, Pink or \"My Tint\"\n"
-                  "                     (any case).\n"),
+        help.find(
+            "  --tint <NAME>      Choose the tint: Gray, Blue, Yellow, Pink, \"My Tint\" (any\n"
+            "                     case), or none: no tint layer at all, only the warmth.\n"),
         std::string::npos)
         << help;
 }

@@ -125,8 +125,8 @@ def running(session, desktop_entry):
     bad = [
         (["--darkness", "500"], "--darkness takes a whole number from 30 to 130, not '500'"),
         (["--darkness", "dim"], "--darkness takes a whole number from 30 to 130, not 'dim'"),
-        (["--tint", "Red"], "unknown tint 'Red': --tint takes Gray, Blue, Yellow, Pink or "
-                            "\"My Tint\", in any case"),
+        (["--tint", "Red"], "unknown tint 'Red': --tint takes Gray, Blue, Yellow, Pink, "
+                            "\"My Tint\" or none (\"No Tint\"), in any case"),
         (["--color", "1,2"], "--color takes R,G,B, three whole numbers from 0 to 255, not '1,2'"),
         (["--dim"], "Unknown option 'dim'. Try 'duskwell --help'."),
         (["--on", "--off"], "--on, --off and --toggle exclude each other: give one of them."),
