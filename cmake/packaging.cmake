@@ -23,10 +23,13 @@ set(duskwell_icon_sizes 16 22 24 32 48 64 128 256)
 set_property(TARGET ${DUSKWELL_FULL_TARGET} PROPERTY AUTORCC ON)
 target_sources(${DUSKWELL_FULL_TARGET} PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
 
+# A software centre shows the home page as the program's link, and AppStream's checker wants one:
+# without a home page of its own, the metadata names the maker's web site, which the about box
+# opens too.
 if(DUSKWELL_HOMEPAGE)
-    set(DUSKWELL_METAINFO_HOMEPAGE "\n  <url type=\"homepage\">${DUSKWELL_HOMEPAGE}</url>")
+    set(DUSKWELL_METAINFO_HOMEPAGE "${DUSKWELL_HOMEPAGE}")
 else()
-    set(DUSKWELL_METAINFO_HOMEPAGE "")
+    set(DUSKWELL_METAINFO_HOMEPAGE "${DUSKWELL_SITE_URL}")
 endif()
 configure_file(${duskwell_packaging_dir}/${DUSKWELL_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml @ONLY)
