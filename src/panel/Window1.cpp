@@ -293,6 +293,20 @@ void Window1::setWarmth(int kelvin)
     emit warmthChanged();
 }
 
+void Window1::warmthProblemChanged()
+{
+    // What is no longer true is not left standing; what is true again is said again.
+    const auto problem = m_prefModule.warmth != kWarmthNeutral ? m_module1.w->warmthProblem()
+                                                               : std::nullopt;
+    if (!problem) {
+        if (m_note)
+            m_note->clear();
+        return;
+    }
+    m_warmthProblemsTold &= ~(1 << static_cast<int>(*problem));
+    tellWarmthProblem();
+}
+
 void Window1::tellWarmthProblem()
 {
     const auto problem = m_module1.w->warmthProblem();

@@ -63,6 +63,9 @@ public:
     // kWarmthMin..kWarmthNeutral is brought into it. The first time a warmth is chosen that cannot
     // show, the panel says why in its status line.
     void setWarmth(int kelvin);
+    // Whether the chosen warmth can show has changed (another night light took the colours or
+    // let go of them), or is to be told at launch: the status line says so, or no longer does.
+    void warmthProblemChanged();
     // The note the panel shows under its controls; empty while there is none.
     QString note() const;
 

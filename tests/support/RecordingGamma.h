@@ -19,6 +19,7 @@ struct GammaLog {
     bool on = false;      // our ramps are on the displays
     bool another = false; // what anotherNightLight answers
     int asked = 0;        // calls of anotherNightLight
+    int looks = 0;        // calls of lookAgain
 };
 
 class RecordingGamma : public platform::DisplayGamma {
@@ -56,6 +57,7 @@ public:
         ++m_log.asked;
         return m_log.another;
     }
+    void lookAgain() override { ++m_log.looks; }
 
 private:
     GammaLog& m_log;

@@ -21,8 +21,9 @@ public:
                const WarmthGain& warmth) override;
     void restore() override;
     bool coverDisplays() override;
-    // gammastep or redshift running on this X display.
+    // Another program's ramps are kept on a CRTC, as RandrGamma last judged them.
     bool anotherNightLight() const override;
+    void lookAgain() override;
 
 private:
     Screens& m_screens;
