@@ -145,11 +145,6 @@ def other_night_light(session, gamma, wmclose):
         raise Failure("Duskwell's exit changed gammastep's ramps")
 
 
-# How long Duskwell's warmth may take to come back once another night light has let go: it looks
-# every 2 s while it waits.
-RETURN_SECONDS = 6
-
-
 def _gammastep(session):
     """gammastep at 4500 K day and night, keeping the ramps it finds as its base, as installed."""
     return session.start(["gammastep", "-m", "randr", "-l", "0:0", "-t", "4500:4500", "-r"])
@@ -193,12 +188,9 @@ def night_light_ended(session, gamma, _wmclose):
     wait_status(session)
     if gamma.text() != theirs:
         raise Failure("Duskwell drew its warmth over gammastep's (log: %s)" % session.log())
+    # Back by itself (how soon: bench/idle_warmth_bench.py).
     _end(night_light)
-    ended = time.monotonic()
-    warmed(gamma, "after gammastep ended", identity(n), seconds=RETURN_SECONDS + 10)
-    took = time.monotonic() - ended
-    if took > RETURN_SECONDS:
-        raise Failure("the warmth came back %.1f s after gammastep ended" % took)
+    warmed(gamma, "after gammastep ended", identity(n))
     command(session, "--warmer")
     command(session, "--warmth", "6500")
     gamma.wait_text("at 6500 K", before)
