@@ -200,14 +200,13 @@ void TintOutput::lookAgain()
 
 void TintOutput::watchTick()
 {
-    const bool before = anotherNightLight();
     lookAgain();
-    if (before && !anotherNightLight()) {
-        // Ramps that another program held at launch, or when warmth went on, can be had now.
-        if (!m_gammaUsable && m_gammaBounds[2] > 0) {
-            const auto& [left, top, width, height] = m_gammaBounds;
-            m_gammaUsable = m_gamma->start(left, top, width, height);
-        }
+    if (anotherNightLight())
+        return; // still held: nothing to change, one look is all this tick costs
+    // Ramps that another program held at launch, or when warmth went on, can be had now.
+    if (!m_gammaUsable && m_gammaBounds[2] > 0) {
+        const auto& [left, top, width, height] = m_gammaBounds;
+        m_gammaUsable = m_gamma->start(left, top, width, height);
     }
     settle();
 }
