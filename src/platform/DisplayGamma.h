@@ -30,6 +30,9 @@ public:
     /// Looks again whether another program holds the colours: it may have taken them or let go
     /// since, and the system does not always say so. Then anotherNightLight() tells.
     virtual void lookAgain() {}
+    /// Whether this session has a way for a program to set ramps at all (RandR, gamma-control),
+    /// whether or not a display takes them now.
+    virtual bool offered() const { return false; }
 };
 
 } // namespace duskwell::platform

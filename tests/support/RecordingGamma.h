@@ -20,6 +20,7 @@ struct GammaLog {
     bool another = false; // what anotherNightLight answers
     int asked = 0;        // calls of anotherNightLight
     int looks = 0;        // calls of lookAgain
+    bool offered = false; // what offered answers: the session has a way to set ramps
 };
 
 class RecordingGamma : public platform::DisplayGamma {
@@ -58,6 +59,7 @@ public:
         return m_log.another;
     }
     void lookAgain() override { ++m_log.looks; }
+    bool offered() const override { return m_log.offered; }
 
 private:
     GammaLog& m_log;

@@ -136,6 +136,11 @@ void WaylandGamma::lookAgain()
     restore();
 }
 
+bool WaylandGamma::offered() const
+{
+    return m_connection.usable() && m_connection.gammaControl() != nullptr;
+}
+
 bool WaylandGamma::coverDisplays()
 {
     restore();

@@ -35,6 +35,8 @@ public:
     bool anotherNightLight() const override;
     // While refused and not holding any output's ramps: asks for them again, and lets go.
     void lookAgain() override;
+    // The compositor announces gamma-control.
+    bool offered() const override;
 
     // For the protocol listener.
     struct Control {

@@ -24,6 +24,8 @@ public:
     // Another program's ramps are kept on a CRTC, as RandrGamma last judged them.
     bool anotherNightLight() const override;
     void lookAgain() override;
+    // RandR is part of every X server this program runs on.
+    bool offered() const override { return true; }
 
 private:
     Screens& m_screens;
