@@ -24,8 +24,9 @@ const char kEpilogue[] =
     "--color, --tint, --darkness, --darker and --brighter (each may repeat),\n"
     "--warmth, --warmer and --cooler (each may repeat), --on, --off, --toggle or\n"
     "--pause, then --status. The warmth shows only while the tint is on.\n"
-    "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
-    "2 bad usage, nothing sent and nothing changed.\n";
+    "--sun prints and exits; it changes nothing, whatever else is given.\n"
+    "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer, or\n"
+    "no location is known (--sun); 2 bad usage, nothing sent and nothing changed.\n";
 
 enum class Id {
     Help,
@@ -44,6 +45,7 @@ enum class Id {
     Pause,
     Hidden,
     Status,
+    Sun,
 };
 
 struct Option {
@@ -133,6 +135,14 @@ const std::vector<Option>& optionTable()
          "Print the switch, tint and darkness of the running Duskwell, e.g. \"On Gray 85\" or "
          "\"Paused Gray 85 until 22:15\", and the warmth as a fourth word when it is not "
          "neutral (\"On Gray 85 3400K\"); never starts one."},
+        {Id::Sun,
+         {},
+         "sun",
+         {},
+         "Print where the sunset-to-sunrise schedule places you and where that comes from (the "
+         "latitude and longitude typed in the Schedule window, else your time zone's principal "
+         "city), and today's sunrise and sunset in your time zone, then exit; needs no running "
+         "Duskwell. Exit status 1 when no location is known."},
     };
     return table;
 }
@@ -463,6 +473,8 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
         return {CommandLine::Action::Version,
                 {},
                 std::string("Duskwell ") + build::kShortVersion + '\n'};
+    if (isSet(Id::Sun))
+        return {CommandLine::Action::Sun, {}, {}};
     return {CommandLine::Action::Run, command, {}};
 }
 
