@@ -31,7 +31,7 @@ class SystemZone : public platform::TimeZone {
 public:
     int utcOffsetSeconds(std::int64_t utcSeconds) const override
     {
-        return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC));
+        return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
     }
     void reload() override { m_zone = QTimeZone::systemTimeZone(); }
     std::string name() const override { return m_zone.id().toStdString(); }
