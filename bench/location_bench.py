@@ -92,7 +92,9 @@ def measure(duskwell, xhelper, seconds, schedule):
                                   stdout=subprocess.PIPE, text=True)
         address = daemon.stdout.readline().strip()
         log = session.path("geoclue.log")
-        session.start([sys.executable, os.path.abspath(__file__), "serve", address, log])
+        # The system's own Python, where Debian's python3-dbus is.
+        python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+        session.start([python, os.path.abspath(__file__), "serve", address, log])
         end = time.monotonic() + 10
         while not (os.path.exists(log) and "ready" in open(log).read()):
             if time.monotonic() > end:
