@@ -34,6 +34,8 @@ enum class WarmthProblem {
     OtherNightLight, // another night light owns the colours (GNOME Night Light, KDE Night Color,
                      // gammastep or redshift holding the ramps)
     Withdrawn,       // the route went away (the extension turned off, the display gone)
+    NoRamps,         // the desktop offers the way, but no display takes ramps: it has none (a
+                     // headless or nested output), or the compositor refused them
 };
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;

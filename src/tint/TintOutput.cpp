@@ -178,7 +178,7 @@ std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
         return platform::WarmthProblem::OtherNightLight;
     if (m_gammaUsable)
         return std::nullopt;
-    return platform::WarmthProblem::NoRoute;
+    return m_gamma->offered() ? platform::WarmthProblem::NoRamps : platform::WarmthProblem::NoRoute;
 }
 
 void TintOutput::settle()

@@ -20,8 +20,9 @@ before the shell starts, but not enabled; then, as a user would see it:
   with the first tinted throughout;
 - a Duskwell killed outright takes its tint along;
 - with warmth 3400 K in the settings file the white window reads warm (blue lowest), a click
-  still reaches it, `--off` gives the screen its own colours back and a Duskwell killed outright
-  takes its warmth along.
+  still reaches it, `--off` gives the screen its own colours back, `--tint none` leaves the warmth
+  alone (white's red at full, blue lowest, clicks reaching the window) and a Duskwell killed
+  outright takes its warmth along.
 With wayland-outdated the extension's metadata names only a GNOME older than any that runs it,
 and it is enabled: GNOME Shell refuses it as out of date, Duskwell shows one note and lays nothing
 over the screen (a click still reaches the GTK window), and once GNOME's version check is lifted
@@ -480,6 +481,23 @@ def run(duskwell, extension, platform, lost):
         subprocess.run([duskwell, "--on"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
                        capture_output=True, timeout=20)
         wait_for("the warmth back at --on", warm, WAIT_SECONDS)
+
+        # No Tint: the warmth alone, with no veil: white's red at full, blue lowest, and the
+        # window under it still takes the click.
+        subprocess.run([duskwell, "--tint", "none"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+
+        def warm_unveiled():
+            seen = shell.pixel(*PROBE)
+            return seen and seen[0] >= 255 - TOLERANCE and \
+                seen[0] > seen[1] + TOLERANCE > seen[2] + 2 * TOLERANCE
+        try:
+            wait_for("the warm white window with no tint", warm_unveiled, WAIT_SECONDS)
+        except Failure as error:
+            raise Failure("%s; saw %s" % (error, shell.pixel(*PROBE)))
+        before = len(clicks())
+        shell.click(*UNDER)
+        wait_for("the click with no tint", lambda: len(clicks()) > before)
         app.send_signal(signal.SIGKILL)
         app.wait()
         shell.wait_pixel("the warmth to go with its Duskwell", PROBE, 255)

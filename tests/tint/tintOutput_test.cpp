@@ -395,6 +395,7 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         bool another;
         std::optional<P> expected;
         bool onRamps;
+        bool offered = false; // the session has a way to set ramps (RandR, gamma-control)
     };
     const Row rows[] = {
         {"the layer carries it (GNOME)", std::nullopt, false, false, std::nullopt, false},
@@ -404,6 +405,10 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         {"wlsunset holds the outputs, or KDE's Night Color is on", P::NoRoute, false, true,
          P::OtherNightLight, false},
         {"GNOME Night Light is on", P::OtherNightLight, false, false, P::OtherNightLight, false},
+        // Not the desktop's fault: it offers the way, the outputs have no ramps or were refused.
+        {"gamma-control, but no output takes ramps (headless sway)", P::NoRoute, false, false,
+         P::NoRamps, false, true},
+        {"ramps offered and taken", P::NoRoute, true, false, std::nullopt, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -413,6 +418,7 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         layerWarmthWhy = row.layerSays;
         gamma.usable = row.gammaUsable;
         gamma.another = row.another;
+        gamma.offered = row.offered;
         make();
         output->Create(0, 0, 900, 900);
         output->Show();
