@@ -98,7 +98,8 @@ App::~App()
 void App::start(const Command& launch)
 {
     Event_Open();
-    m_schedule = std::make_unique<ScheduleDriver>(m_prefModule, m_platform.clock, m_platform.zone);
+    m_schedule = std::make_unique<ScheduleDriver>(m_prefModule, m_platform.clock, m_platform.zone,
+                                                  m_platform.location);
     SwitchControl control;
     const bool scheduled = m_schedule->switchAtLaunch();
     const bool pausedAtLaunch = m_schedule->paused();

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "command/launch.h"
 #include "command/options.h"
+#include "command/sunReport.h"
 #include "core/buildinfo.h"
 #include "panel/Window1.h"
 #include "platform/Services.h"
@@ -13,12 +14,43 @@
 #include "ui/SingleWindow.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLoggingCategory>
+#include <QTimeZone>
 
 #include <cstdio>
 #include <cstdlib>
 
 using namespace duskwell;
+
+namespace {
+
+// The system's zone for --sun, where the full program itself reads the command line (the small
+// command answers --sun where there is one).
+class SystemZone : public platform::TimeZone {
+public:
+    int utcOffsetSeconds(std::int64_t utcSeconds) const override
+    {
+        return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
+    }
+    void reload() override { m_zone = QTimeZone::systemTimeZone(); }
+    std::string name() const override { return m_zone.id().toStdString(); }
+
+private:
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+};
+
+LaunchOutcome sunReport()
+{
+    Module1 module1;
+    PrefModule prefModule;
+    loadPrefs(settingsFilePath(platform::configFolder()), module1, prefModule);
+    const SystemZone zone;
+    return sunOutcome(locationWithoutService(prefModule.schedule, zone.name()), zone,
+                      QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
 
 // Called by the duskwell command (or a plain main) with the process's own arguments.
 extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char* argv[])
@@ -33,6 +65,8 @@ extern "C" __attribute__((visibility("default"))) int duskwellRun(int argc, char
     case CommandLine::Action::BadUsage:
         std::fputs(commandLine.text.c_str(), stderr);
         return kExitBadUsage;
+    case CommandLine::Action::Sun:
+        return finish(sunReport());
     case CommandLine::Action::Run:
         break;
     }

@@ -25,8 +25,9 @@ const char kEpilogue[] =
     "--warmth, --warmer and --cooler (each may repeat), --on, --off, --toggle or\n"
     "--pause, then --status. The warmth shows only while Duskwell is on; with\n"
     "--tint none it shows alone, with no tint layer.\n"
-    "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
-    "2 bad usage, nothing sent and nothing changed.\n";
+    "--sun prints and exits; it changes nothing, whatever else is given.\n"
+    "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer, or\n"
+    "no location is known (--sun); 2 bad usage, nothing sent and nothing changed.\n";
 
 enum class Id {
     Help,
@@ -45,6 +46,7 @@ enum class Id {
     Pause,
     Hidden,
     Status,
+    Sun,
 };
 
 struct Option {
@@ -137,6 +139,14 @@ const std::vector<Option>& optionTable()
          "(\"On My Tint 85 3400K\"), and why when it cannot show (\"On Gray 85 3400K (not "
          "shown: another night light is on)\"). The first word is the switch; the tint may be "
          "two words; the darkness is the first number; the warmth ends in K. Never starts one."},
+        {Id::Sun,
+         {},
+         "sun",
+         {},
+         "Print where the sunset-to-sunrise schedule places you and where that comes from (the "
+         "latitude and longitude typed in the Schedule window, else your time zone's principal "
+         "city), and today's sunrise and sunset in your time zone, then exit; needs no running "
+         "Duskwell. Exit status 1 when no location is known."},
     };
     return table;
 }
@@ -473,6 +483,8 @@ CommandLine parseArguments(const std::vector<std::string>& arguments)
         return {CommandLine::Action::Version,
                 {},
                 std::string("Duskwell ") + build::kShortVersion + '\n'};
+    if (isSet(Id::Sun))
+        return {CommandLine::Action::Sun, {}, {}};
     return {CommandLine::Action::Run, command, {}};
 }
 

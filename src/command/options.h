@@ -13,6 +13,7 @@ struct CommandLine {
         Run,      // start Duskwell, or hand the command to the one that runs
         Help,     // print text on standard output, exit kExitDone
         Version,  // print text on standard output, exit kExitDone
+        Sun,      // print where the sun schedule places the user and today's sun times
         BadUsage, // print text on standard error, exit kExitBadUsage
     };
     Action action = Action::Run;
@@ -23,8 +24,8 @@ struct CommandLine {
 };
 
 // arguments[0] is the program (ignored). Standard C++ only, so a launch that only talks to the
-// running Duskwell never loads a toolkit. --help wins over --version, and a usage error over
-// both.
+// running Duskwell never loads a toolkit. --help wins over --version, --version over --sun, and a
+// usage error over all three.
 CommandLine parseArguments(const std::vector<std::string>& arguments);
 
 // The same, from main's argc and argv, taken as the bytes the system passed.

@@ -110,6 +110,10 @@ Schedule parseSchedule(std::string_view text)
 {
     text = trimmed(text);
     Schedule schedule;
+    if (equalsIgnoreCase(text, "sun")) {
+        schedule.kind = ScheduleKind::Sun;
+        return schedule;
+    }
     if (text.size() > 3 && equalsIgnoreCase(text.substr(0, 3), "sun") &&
         (text[3] == ' ' || text[3] == '\t')) {
         const std::string_view place = text.substr(4);
@@ -123,6 +127,11 @@ Schedule parseSchedule(std::string_view text)
         schedule.kind = ScheduleKind::Sun;
         schedule.latitude = clampedDegrees(*latitude, 90.0);
         schedule.longitude = clampedDegrees(*longitude, 180.0);
+        // The Gulf of Guinea, where no one lives, was the silent default before a place could
+        // come from the system: such a file asks for the system's place, as the user meant.
+        schedule.placeTyped = schedule.latitude != 0.0 || schedule.longitude != 0.0;
+        if (!schedule.placeTyped)
+            schedule.latitude = schedule.longitude = 0.0; // no "-0" written back
         return schedule;
     }
     const std::size_t dash = text.find('-');
@@ -145,6 +154,8 @@ std::string scheduleText(const Schedule& schedule)
         return clockText(std::clamp(schedule.onMinute, 0, 1439)) + "-" +
                clockText(std::clamp(schedule.offMinute, 0, 1439));
     case ScheduleKind::Sun:
+        if (!schedule.placeTyped)
+            return "Sun";
         return "Sun " + degreesText(clampedDegrees(schedule.latitude, 90.0)) + "," +
                degreesText(clampedDegrees(schedule.longitude, 180.0));
     case ScheduleKind::Off:

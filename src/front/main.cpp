@@ -1,9 +1,10 @@
-// The duskwell command: answers help, version and usage errors, and hands options to the
+// The duskwell command: answers help, version, --sun and usage errors, and hands options to the
 // Duskwell already running, without loading the toolkit; any other launch runs the full program.
 #include "command/launch.h"
 #include "command/options.h"
 #include "front/handOver.h"
 #include "front/runningInstance.h"
+#include "front/sunReport.h"
 
 using namespace duskwell;
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
         return finish({kExitDone, line.text, {}});
     case CommandLine::Action::BadUsage:
         return finish({kExitBadUsage, {}, line.text});
+    case CommandLine::Action::Sun:
+        return finish(front::sunReport());
     case CommandLine::Action::Run:
         break;
     }

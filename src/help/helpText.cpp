@@ -69,9 +69,19 @@ constexpr std::string_view kMinimize =
     "the minimize button of its title bar).  The effect will continue with the Control Panel "
     "minimized.";
 
+constexpr std::string_view kScheduleLinux =
+    "Choose File > Schedule... to have the tint come on and go off by itself, at fixed times or "
+    "from sunset to sunrise, fading over the minutes you choose.  For sunset, Duskwell takes the "
+    "latitude and longitude you type, else asks the desktop's location service, else uses your "
+    "time zone's principal city; the Schedule window says which, and today's sunrise and sunset "
+    "there.";
+
+// Other systems offer Duskwell no location service.
 constexpr std::string_view kSchedule =
     "Choose File > Schedule... to have the tint come on and go off by itself, at fixed times or "
-    "from sunset to sunrise, fading over the minutes you choose.";
+    "from sunset to sunrise, fading over the minutes you choose.  For sunset, Duskwell takes the "
+    "latitude and longitude you type, else your time zone's principal city; the Schedule window "
+    "says which, and today's sunrise and sunset there.";
 
 constexpr std::string_view kWarmthLinux =
     "Choose a step of the Warmth menu, or Custom... for any warmth between them, to warm the "
@@ -92,7 +102,7 @@ constexpr std::array<std::string_view, 12> kLinux{
     kControlPanel,
     kMyTint,
     kMinimize,
-    kSchedule,
+    kScheduleLinux,
     kWarmthLinux,
     "Choose File > Start at Login to have Duskwell start each time you log in.  Duskwell also "
     "takes commands from a terminal or a keyboard shortcut; type \"duskwell --help\" in a "

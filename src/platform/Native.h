@@ -12,6 +12,7 @@
 namespace duskwell::platform {
 
 class Autostart;
+class LocationService;
 class DisplayGamma;
 class MenuPlacement;
 class OverlayWindow;
@@ -36,6 +37,8 @@ public:
     virtual MenuPlacement& menus() = 0;
     /// How this desktop starts programs at login; an inert one where it offers no such thing.
     virtual Autostart& autostart() = 0;
+    /// The desktop's location service; an inert one where the system offers none.
+    virtual LocationService& location() = 0;
     /// Calls onQuit on the event loop each time the session asks the program to end (a signal);
     /// an inert watch where the system has no such request.
     virtual std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) = 0;

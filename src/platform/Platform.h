@@ -14,6 +14,7 @@ class Clock;
 class Dialogs;
 class DisplayGamma;
 class Keyboard;
+class LocationService;
 class MenuPlacement;
 class OverlayWindow;
 class Printing;
@@ -33,9 +34,10 @@ struct Platform {
     Printing& printing; // the print dialog and its page surface
     Clock& clock;
     MenuPlacement& menus;
-    Autostart& autostart; // starting the program at login
-    TimeZone& zone;       // the system's time zone, for the schedule
-    Desktop desktop;      // what the help text may name
+    Autostart& autostart;      // starting the program at login
+    TimeZone& zone;            // the system's time zone, for the schedule
+    LocationService& location; // the desktop's location service, for the sun schedule
+    Desktop desktop;           // what the help text may name
 };
 
 } // namespace duskwell::platform

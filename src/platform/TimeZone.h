@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace duskwell::platform {
 
@@ -13,6 +14,9 @@ public:
     virtual int utcOffsetSeconds(std::int64_t utcSeconds) const = 0;
     /// Reads the system's zone again, so a zone changed while the program runs takes effect.
     virtual void reload() = 0;
+    /// The zone's name in the tz database ("Europe/Berlin"), as of the last reload; empty when the
+    /// system gives none.
+    virtual std::string name() const { return {}; }
 };
 
 } // namespace duskwell::platform

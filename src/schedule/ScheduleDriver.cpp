@@ -3,8 +3,10 @@
 #include "schedule/ScheduleDriver.h"
 
 #include "platform/Clock.h"
+#include "platform/LocationService.h"
 #include "platform/TimeZone.h"
 #include "schedule/civilTime.h"
+#include "schedule/zonePlace.h"
 
 #include <algorithm>
 
@@ -24,18 +26,40 @@ constexpr std::int64_t kLongestPauseMs = std::int64_t{kLongestPauseMinutes} * kM
 } // namespace
 
 ScheduleDriver::ScheduleDriver(PrefModule& prefModule, const platform::Clock& clock,
-                               platform::TimeZone& zone, QObject* parent)
-    : QObject(parent), m_prefModule(prefModule), m_clock(clock), m_zone(zone)
+                               platform::TimeZone& zone, platform::LocationService& locationService,
+                               QObject* parent)
+    : QObject(parent), m_prefModule(prefModule), m_clock(clock), m_zone(zone),
+      m_locationService(locationService)
 {
+    // The service answers, moves, or falls silent: the schedule is worked out again at once. Its
+    // answer may come long after the panel opened, which meanwhile ran on the time zone's place.
+    m_locationService.onChange([this] {
+        if (followLocation())
+            m_stateAt = kLongAgo;
+        if (m_panel.switchOn)
+            update();
+        else
+            emit updated();
+    });
+    // Known from the start, so a Schedule window opened before the first look can offer it.
+    followZone();
+    m_followed = location();
     m_timer.setSingleShot(true);
     // A change due at 20:00 should come at 20:00, not up to three seconds late.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScheduleDriver::update);
 }
 
+ScheduleDriver::~ScheduleDriver()
+{
+    m_locationService.onChange({});
+    m_locationService.stop();
+}
+
 bool ScheduleDriver::switchAtLaunch()
 {
     m_zone.reload();
+    followLocation();
     const std::int64_t now = m_clock.msSinceEpoch();
     const ScheduleState state = stateNow(now);
     const ScheduleMachine::Decision decision = m_machine.update(state);
@@ -127,13 +151,61 @@ void ScheduleDriver::pause(int minutes)
 void ScheduleDriver::scheduleChanged()
 {
     m_stateAt = kLongAgo;
+    followLocation();
     update();
 }
 
 std::string ScheduleDriver::nextChangeText() const
 {
-    return duskwell::nextChangeText(m_prefModule.schedule, m_prefModule.fadeMinutes, m_zone,
+    const Schedule running = runningSchedule();
+    if (m_prefModule.schedule.kind == ScheduleKind::Sun && running.kind == ScheduleKind::Off)
+        return "Sunset to sunrise waits for a location.";
+    return duskwell::nextChangeText(running, m_prefModule.fadeMinutes, m_zone,
                                     m_clock.msSinceEpoch());
+}
+
+Location ScheduleDriver::location() const
+{
+    return chooseLocation(m_prefModule.schedule, m_locationService.place(), m_zoneName,
+                          m_zonePlace);
+}
+
+std::string ScheduleDriver::sunTodayText() const
+{
+    const Location where = location();
+    if (where.source == LocationSource::None)
+        return {};
+    return duskwell::sunTodayText(where.place, m_zone, m_clock.msSinceEpoch());
+}
+
+Schedule ScheduleDriver::runningSchedule() const
+{
+    return scheduleAt(m_prefModule.schedule, location());
+}
+
+void ScheduleDriver::followZone()
+{
+    // The tables are read again only when the zone's name changes, not at each minute's look.
+    const std::string zoneName = m_zone.name();
+    if (!m_zoneLooked || zoneName != m_zoneName) {
+        m_zoneLooked = true;
+        m_zoneName = zoneName;
+        m_zonePlace = zonePlace(zoneFolder(), zoneName);
+    }
+}
+
+bool ScheduleDriver::followLocation()
+{
+    const Schedule& schedule = m_prefModule.schedule;
+    if (schedule.kind == ScheduleKind::Sun && !schedule.placeTyped)
+        m_locationService.start();
+    else
+        m_locationService.stop();
+    followZone();
+    const Location now = location();
+    const bool moved = now != m_followed;
+    m_followed = now;
+    return moved;
 }
 
 void ScheduleDriver::update()
@@ -141,6 +213,7 @@ void ScheduleDriver::update()
     if (!m_panel.switchOn)
         return;
     m_zone.reload();
+    followLocation();
     const std::int64_t now = m_clock.msSinceEpoch();
     m_stateAt = kLongAgo; // the zone may have changed
     const ScheduleState state = stateNow(now);
@@ -167,10 +240,11 @@ void ScheduleDriver::update()
 ScheduleState ScheduleDriver::stateNow(std::int64_t now)
 {
     // The state holds until its next change; the schedule's text is read again only after it.
+    const Schedule running = runningSchedule();
     const bool current = m_stateAt != kLongAgo && now >= m_stateAt && now < m_state.next &&
-                         m_state.active == (m_prefModule.schedule.kind != ScheduleKind::Off);
+                         m_state.active == (running.kind != ScheduleKind::Off);
     if (!current) {
-        m_state = scheduleStateAt(m_prefModule.schedule, m_zone, now);
+        m_state = scheduleStateAt(running, m_zone, now);
         m_stateAt = now;
     }
     return m_state;

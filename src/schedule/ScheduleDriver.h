@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "schedule/ScheduleMachine.h"
+#include "schedule/location.h"
 #include "schedule/scheduleState.h"
 
 #include <QObject>
@@ -11,12 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace duskwell {
 
 namespace platform {
 class Clock;
+class LocationService;
 class TimeZone;
 } // namespace platform
 
@@ -32,9 +35,12 @@ public:
     };
 
     // Reads the schedule, the fade and the slider's darkness from prefModule, which the Schedule
-    // window and the panel edit, and keeps the pause's end there; all three outlive the driver.
+    // window and the panel edit, and keeps the pause's end there. A sun schedule without a typed
+    // place runs at the location service's place, asked only while such a schedule is chosen,
+    // else at the time zone's. All four outlive the driver.
     ScheduleDriver(PrefModule& prefModule, const platform::Clock& clock, platform::TimeZone& zone,
-                   QObject* parent = nullptr);
+                   platform::LocationService& locationService, QObject* parent = nullptr);
+    ~ScheduleDriver() override;
 
     /// The switch when the panel opens: off while a saved pause lasts, else the schedule's answer,
     /// or ticked without a schedule.
@@ -59,6 +65,10 @@ public:
     void scheduleChanged();
     /// The next change in words, for the Schedule window; empty without a schedule.
     std::string nextChangeText() const;
+    /// Where the sun schedule places the user now, and where that comes from.
+    Location location() const;
+    /// Today's sunrise and sunset at the location, in words; empty without one.
+    std::string sunTodayText() const;
     /// When the timer fires next, in milliseconds since 1970 UTC; kNever while it is stopped.
     std::int64_t wakeAt() const { return m_wakeAt; }
 
@@ -72,6 +82,13 @@ signals:
 
 private:
     ScheduleState stateNow(std::int64_t now);
+    // The schedule as it runs: a sun schedule gets the location's place, or is Off without one.
+    Schedule runningSchedule() const;
+    // Asks the location service while a sun schedule needs the system's place, and looks the
+    // time zone's place up again when the zone's name changed; true when the location moved.
+    bool followLocation();
+    // Looks the time zone's place up when the zone's name changed since the last look.
+    void followZone();
     void arm(std::int64_t now);
     void followClockSteps(std::int64_t now);
     // As a dark period begins, the schedule sets the night warmth, once per period.
@@ -80,6 +97,11 @@ private:
     PrefModule& m_prefModule;
     const platform::Clock& m_clock;
     platform::TimeZone& m_zone;
+    platform::LocationService& m_locationService;
+    std::string m_zoneName;           // the zone whose place m_zonePlace is
+    std::optional<Place> m_zonePlace; // from the system's zone tables
+    bool m_zoneLooked = false;
+    Location m_followed; // the location the state was last worked out for
     Panel m_panel;
     ScheduleMachine m_machine;
     ScheduleState m_state; // as of m_stateAt

@@ -7,15 +7,16 @@
 #include "ui/SingleWindow.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -89,12 +90,14 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     OffTime = makeTimeEdit(this);
     OffTime->setAccessibleName(QStringLiteral("Off at"));
     SunButton = new QRadioButton(QStringLiteral("Sunset to sunrise"), this);
+    PlaceSource = makeText({}, this);
+    SunToday = makeText({}, this);
+    OwnPlace = new QCheckBox(QStringLiteral("Use my own latitude and longitude"), this);
     Latitude = makeDegrees(this, 90.0, QStringLiteral("Latitude"));
     Longitude = makeDegrees(this, 180.0, QStringLiteral("Longitude"));
     PlaceNote = makeText(
-        QStringLiteral("Sunset and sunrise are worked out here, without a network. Find your "
-                       "latitude and longitude on a map or in an atlas: north and east count "
-                       "positive, south and west negative (Berlin is 52.52, 13.40)."),
+        QStringLiteral("Without your own, the place comes from the location service, else from "
+                       "your time zone. North and east count positive (Berlin is 52.52, 13.40)."),
         this);
     FadeSlider = new QSlider(Qt::Horizontal, this);
     FadeSlider->setRange(0, kMaxFadeMinutes);
@@ -120,9 +123,16 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     times->addWidget(OffTime);
     times->addStretch();
 
-    auto* place = new QFormLayout;
-    place->addRow(QStringLiteral("Latitude"), Latitude);
-    place->addRow(QStringLiteral("Longitude"), Longitude);
+    // One row, so the window keeps its height with the place's source and today's times above.
+    auto* place = new QHBoxLayout;
+    auto* latitudeLabel = new QLabel(QStringLiteral("Latitude"), this);
+    latitudeLabel->setBuddy(Latitude);
+    auto* longitudeLabel = new QLabel(QStringLiteral("Longitude"), this);
+    longitudeLabel->setBuddy(Longitude);
+    place->addWidget(latitudeLabel);
+    place->addWidget(Latitude, 1);
+    place->addWidget(longitudeLabel);
+    place->addWidget(Longitude, 1);
 
     auto* fade = new QHBoxLayout;
     fade->addWidget(FadeSlider, 1);
@@ -133,6 +143,10 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     layout->addWidget(FixedButton);
     layout->addLayout(times);
     layout->addWidget(SunButton);
+    layout->addWidget(PlaceSource);
+    layout->addWidget(SunToday);
+    layout->addWidget(OwnPlace);
+    makeIndicatorClear(OwnPlace);
     layout->addLayout(place);
     layout->addWidget(PlaceNote);
     layout->addWidget(makeText(QStringLiteral("Fade in and out over"), this));
@@ -162,6 +176,7 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
     });
     connect(OnTime, &QTimeEdit::timeChanged, this, [this] { applyControls(); });
     connect(OffTime, &QTimeEdit::timeChanged, this, [this] { applyControls(); });
+    connect(OwnPlace, &QCheckBox::toggled, this, [this] { applyControls(); });
     connect(Latitude, &QDoubleSpinBox::valueChanged, this, [this] { applyControls(); });
     connect(Longitude, &QDoubleSpinBox::valueChanged, this, [this] { applyControls(); });
     connect(FadeSlider, &QSlider::valueChanged, this, [this] { applyControls(); });
@@ -169,7 +184,11 @@ ScheduleWindow::ScheduleWindow(PrefModule& prefModule, ScheduleDriver& driver, Q
         m_prefModule.nightWarmth = NightWarmth->currentData().toInt();
         m_driver.nightWarmthChanged();
     });
-    connect(&m_driver, &ScheduleDriver::updated, this, [this] { showNext(); });
+    connect(&m_driver, &ScheduleDriver::updated, this, [this] {
+        showLocation();
+        enableControls();
+        showNext();
+    });
 }
 
 void ScheduleWindow::showSchedule()
@@ -180,12 +199,35 @@ void ScheduleWindow::showSchedule()
     SunButton->setChecked(schedule.kind == ScheduleKind::Sun);
     OnTime->setTime(timeOf(schedule.onMinute));
     OffTime->setTime(timeOf(schedule.offMinute));
-    Latitude->setValue(schedule.latitude);
-    Longitude->setValue(schedule.longitude);
+    OwnPlace->setChecked(schedule.kind == ScheduleKind::Sun && schedule.placeTyped);
+    if (OwnPlace->isChecked())
+        showPlace({schedule.latitude, schedule.longitude});
     FadeSlider->setValue(m_prefModule.fadeMinutes);
     showNightWarmth();
+    showLocation();
     enableControls();
     showNext();
+}
+
+void ScheduleWindow::showPlace(const Place& place)
+{
+    // Shown, not edited: the spin boxes' rounding must never store a place.
+    const QSignalBlocker latitude(Latitude);
+    const QSignalBlocker longitude(Longitude);
+    Latitude->setValue(place.latitude);
+    Longitude->setValue(place.longitude);
+}
+
+void ScheduleWindow::showLocation()
+{
+    const Location location = m_driver.location();
+    PlaceSource->setText(QString::fromStdString(locationText(location)));
+    const std::string today = m_driver.sunTodayText();
+    SunToday->setText(QString::fromStdString(today));
+    SunToday->setVisible(!today.empty());
+    // Until the user types a place, the boxes show the system's, ready to be corrected.
+    if (!OwnPlace->isChecked() && location.source != LocationSource::None)
+        showPlace(location.place);
 }
 
 void ScheduleWindow::enableControls()
@@ -194,8 +236,11 @@ void ScheduleWindow::enableControls()
     const bool sun = SunButton->isChecked();
     OnTime->setEnabled(fixed);
     OffTime->setEnabled(fixed);
-    Latitude->setEnabled(sun);
-    Longitude->setEnabled(sun);
+    // Sunset to sunrise needs a place: the system's, or one typed. A stored choice stays shown.
+    const bool placeKnown = m_driver.location().source != LocationSource::None;
+    SunButton->setEnabled(sun || placeKnown || OwnPlace->isChecked());
+    Latitude->setEnabled(OwnPlace->isChecked());
+    Longitude->setEnabled(OwnPlace->isChecked());
     FadeLabel->setText(QStringLiteral("%1 min").arg(FadeSlider->value()));
 }
 
@@ -215,8 +260,11 @@ void ScheduleWindow::applyControls()
         schedule.offMinute = minuteOf(OffTime->time());
     } else if (sun) {
         schedule.kind = ScheduleKind::Sun;
-        schedule.latitude = Latitude->value();
-        schedule.longitude = Longitude->value();
+        schedule.placeTyped = OwnPlace->isChecked();
+        if (schedule.placeTyped) {
+            schedule.latitude = Latitude->value();
+            schedule.longitude = Longitude->value();
+        }
     }
     const bool changed =
         schedule != m_prefModule.schedule || FadeSlider->value() != m_prefModule.fadeMinutes;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -33,7 +34,10 @@ public:
     QRadioButton* FixedButton = nullptr;
     QTimeEdit* OnTime = nullptr;
     QTimeEdit* OffTime = nullptr;
-    QRadioButton* SunButton = nullptr;
+    QRadioButton* SunButton = nullptr; // can be chosen once there is a location
+    QLabel* PlaceSource = nullptr;     // where the location comes from, and what it is
+    QLabel* SunToday = nullptr;        // today's sunrise and sunset there
+    QCheckBox* OwnPlace = nullptr;     // the typed place wins over the system's
     QDoubleSpinBox* Latitude = nullptr;
     QDoubleSpinBox* Longitude = nullptr;
     QLabel* PlaceNote = nullptr;
@@ -48,6 +52,8 @@ private:
     void enableControls();
     void applyControls();
     void showNext();
+    void showLocation();
+    void showPlace(const Place& place);
     void showNightWarmth();
 
     PrefModule& m_prefModule;

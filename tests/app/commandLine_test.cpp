@@ -325,13 +325,19 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAskingForAChange)
         for (const char* option :
              {"--on", "--off", "--toggle", "--darkness <N>", "--darker", "--brighter",
               "--tint <NAME>", "--color <R,G,B>", "--pause <MINUTES>", "--hidden", "--status",
-              "--warmth <KELVIN>", "--warmer", "--cooler", "--version", "Exit status: 0"})
+              "--warmth <KELVIN>", "--warmer", "--cooler", "--version", "--sun", "Exit status: 0"})
             EXPECT_NE(line.text.find(option), std::string::npos) << option;
     }
     const CommandLine version = parse({"--on", "--version"});
     EXPECT_EQ(version.action, Action::Version);
     EXPECT_EQ(version.command, Command{});
     EXPECT_EQ(version.text, std::string("Duskwell ") + build::kShortVersion + '\n');
+    // --sun only prints: whatever else is given changes nothing.
+    const CommandLine sun = parse({"--off", "--sun", "--darker"});
+    EXPECT_EQ(sun.action, Action::Sun);
+    EXPECT_EQ(sun.command, Command{});
+    EXPECT_EQ(parse({"--sun", "--version"}).action, Action::Version);
+    EXPECT_EQ(parse({"--sun", "--darkness=1"}).action, Action::BadUsage);
 }
 
 TEST(CommandLine, CanonicalArgumentsReadBackToTheSameCommand)

@@ -3,9 +3,13 @@
 #include "command/instanceMessages.h"
 #include "command/launch.h"
 #include "command/options.h"
+#include "command/sunReport.h"
+#include "schedule/civilTime.h"
+#include "support/ZoneDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 using namespace duskwell;
@@ -239,4 +243,36 @@ TEST(InstanceMessages, AnythingElseIsNoMessage)
     }
     EXPECT_FALSE(decodeRequest("command\t" + std::string(kMaxMessageLength, 'a')));
     EXPECT_TRUE(decodeRequest("command\t" + std::string(kMaxMessageLength - 8, 'a')));
+}
+
+TEST(SunReport, PrintsTheLocationItsSourceAndTodayOrSaysWhatIsMissing)
+{
+    const test::FixedZone kolkata(330 * 60);
+    // 2026-12-13, 09:00 in Kolkata.
+    const std::int64_t now = (daysFromCivil({2026, 12, 13}) * 24 * 60 + 9 * 60 - 330) * 60000;
+    const LaunchOutcome fromZone =
+        sunOutcome({LocationSource::TimeZone, {22.0 + 32.0 / 60, 88.0 + 22.0 / 60}, "Asia/Kolkata"},
+                   kolkata, now);
+    EXPECT_EQ(fromZone.exitCode, kExitDone);
+    EXPECT_EQ(fromZone.err, "");
+    EXPECT_EQ(fromZone.out.rfind("From your time zone, Asia/Kolkata: 22.5\u00b0 N, 88.4\u00b0 E\n"
+                                 "Today: sunrise 06:",
+                                 0),
+              0u)
+        << fromZone.out;
+    // The command line cannot ask the location service; it says the running program would.
+    EXPECT_NE(fromZone.out.find("location service"), std::string::npos) << fromZone.out;
+
+    const LaunchOutcome typed =
+        sunOutcome({LocationSource::Typed, {48.14, 11.58}, {}}, kolkata, now);
+    EXPECT_EQ(typed.exitCode, kExitDone);
+    EXPECT_EQ(typed.out.rfind("Typed by you: 48.1\u00b0 N, 11.6\u00b0 E\nToday: sunrise ", 0), 0u)
+        << typed.out;
+
+    const LaunchOutcome none = sunOutcome({LocationSource::None, {}, "Etc/UTC"}, kolkata, now);
+    EXPECT_EQ(none.exitCode, kExitFailed);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.rfind("duskwell: No location: the time zone Etc/UTC has no place", 0), 0u)
+        << none.err;
+    EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << "one line";
 }

@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case CommandLine::Action::Version:
         require(!line.text.empty() && line.text.back() == '\n');
         return 0;
+    case CommandLine::Action::Sun:
+        require(line.text.empty());
+        return 0;
     case CommandLine::Action::BadUsage:
         // One line naming the problem, whatever bytes were typed: nothing a terminal acts on.
         require(line.text.rfind("duskwell: ", 0) == 0 && line.text.back() == '\n');

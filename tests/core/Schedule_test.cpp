@@ -22,6 +22,15 @@ Schedule sun(double latitude, double longitude)
     s.kind = ScheduleKind::Sun;
     s.latitude = latitude;
     s.longitude = longitude;
+    s.placeTyped = true;
+    return s;
+}
+
+// The sun schedule at the place the system gives.
+Schedule sunFromSystem()
+{
+    Schedule s;
+    s.kind = ScheduleKind::Sun;
     return s;
 }
 
@@ -41,6 +50,12 @@ TEST(ParseSchedule, ReadsEachKindAndClampsOrRejectsBadValues)
         {"sun", "Sun 52.52,13.40", sun(52.52, 13.40)},
         {"sun, any case, blanks, signs", "sUN  -33.87 , +151.21", sun(-33.87, 151.21)},
         {"sun, bare fractions", "Sun .5,7.", sun(0.5, 7.0)},
+        {"sun at the system's place", "Sun", sunFromSystem()},
+        {"sun at the system's place, any case and blanks", " sUN ", sunFromSystem()},
+        // Earlier versions wrote 0,0 for a user who never typed a place.
+        {"sun at 0,0, as written before", "Sun 0,0", sunFromSystem()},
+        {"sun at -0,-0", "Sun -0,-0.0", sunFromSystem()},
+        {"on the equator, typed", "Sun 0,9.7", sun(0, 9.7)},
         // Out of range: clamped.
         {"hour past 23", "25:00-07:00", fixed(23 * 60, 420)},
         {"minute past 59", "20:75-07:00", fixed(20 * 60 + 59, 420)},
@@ -49,7 +64,7 @@ TEST(ParseSchedule, ReadsEachKindAndClampsOrRejectsBadValues)
         {"latitude and longitude past the poles", "Sun 95,200", sun(90, 180)},
         {"south and west past the ends", "Sun -91.5,-181", sun(-90, -180)},
         {"a number too large for a double", "Sun " + std::string(400, '9') + ",0", sun(90, 0)},
-        {"a number too small for a double", "Sun 0." + std::string(400, '0') + "1,0", sun(0, 0)},
+        {"a number too small for a double", "Sun 0." + std::string(400, '0') + "1,5", sun(0, 5)},
         // Unreadable: Off.
         {"empty", "", {}},
         {"On", "On", {}},
@@ -58,7 +73,6 @@ TEST(ParseSchedule, ReadsEachKindAndClampsOrRejectsBadValues)
         {"missing end", "20:00-", {}},
         {"text after the times", "20:00-07:00 daily", {}},
         {"negative time", "-20:00-07:00", {}},
-        {"sun without place", "Sun", {}},
         {"sun without longitude", "Sun 52.52", {}},
         {"three numbers", "Sun 52,52,13", {}},
         {"comma as decimal point", "Sun 52,52;13,40", {}},
@@ -86,6 +100,7 @@ TEST(ScheduleText, ReadsBackAsTheSameSchedule)
         sun(90, -180),
         sun(0.00001, -0.1),
         sun(-0.0, 1.0 / 3.0),
+        sunFromSystem(),
     };
     for (const Schedule& schedule : schedules) {
         const std::string text = scheduleText(schedule);
@@ -95,6 +110,7 @@ TEST(ScheduleText, ReadsBackAsTheSameSchedule)
     }
     EXPECT_EQ(scheduleText(fixed(20 * 60, 7 * 60)), "20:00-07:00");
     EXPECT_EQ(scheduleText(sun(52.52, 13.4)), "Sun 52.52,13.4");
+    EXPECT_EQ(scheduleText(sunFromSystem()), "Sun");
     EXPECT_EQ(scheduleText({}), "Off");
 }
 

@@ -124,7 +124,8 @@ struct Windows {
     Module1 module1;
     PrefModule prefs{"Gray", 85, "On", 70, 10, {}};
     test::FixedClock clock;
-    test::FixedZone zone{0};
+    // A zone with a place, as most users have: sunset to sunrise can be chosen.
+    test::FixedZone zone{0, "Europe/London"};
     std::unique_ptr<Window1> panel;
     std::unique_ptr<ScheduleDriver> driver;
     // Takes the update check's connection and never answers, so its window stays open.
@@ -141,7 +142,7 @@ struct Windows {
         selfTest::showInstance(platform);
         CreateWindow(module1, platform);
         panel = std::make_unique<Window1>(module1, prefs, platform, [] {});
-        driver = std::make_unique<ScheduleDriver>(prefs, clock, zone);
+        driver = std::make_unique<ScheduleDriver>(prefs, clock, zone, doubles.location);
         panel->show();
         AboutBox::showInstance(doubles.browser);
         ScheduleWindow::showInstance(prefs, *driver);

@@ -3,10 +3,12 @@
 #include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/civilTime.h"
+#include "support/LocationDoubles.h"
 #include "support/PrintDoubles.h"
 #include "support/ZoneDoubles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -39,6 +41,7 @@ std::int64_t at(int day, int hour, int minute, int second = 0)
 struct DriverFixture {
     test::FixedClock clock;
     test::FixedZone zone{3600};
+    test::FakeLocation location;
     PrefModule prefs;
     bool switchOn = true;
     std::vector<bool> switchSets; // what the schedule set the switch to, in order
@@ -59,7 +62,7 @@ struct DriverFixture {
     void launch(std::int64_t time)
     {
         clock.ms = time;
-        driver = std::make_unique<ScheduleDriver>(prefs, clock, zone);
+        driver = std::make_unique<ScheduleDriver>(prefs, clock, zone, location);
         switchOn = driver->switchAtLaunch();
         if (switchOn)
             draw();
@@ -478,6 +481,107 @@ TEST(ScheduleDriver, APauseEndsWithinADayWhateverTheFileOrTheClockSay)
     forward.driver->update();
     EXPECT_TRUE(forward.switchOn);
     EXPECT_FALSE(forward.driver->paused());
+}
+
+// A sun schedule without a typed place runs at the location service's place while it answers,
+// else at the time zone's, and follows either as it moves while Duskwell runs.
+TEST(ScheduleDriver, TheSunScheduleFollowsTheServiceAndTheZoneAsTheyMove)
+{
+    ::setenv("TZDIR", DUSKWELL_ZONE_FIXTURE, 1);
+    DriverFixture f("Sun", 0);
+    f.zone.set(3600, "Europe/Berlin");
+    f.launch(at(5, 12, 0));
+    EXPECT_TRUE(f.location.started) << "asked while the sun schedule needs the system's place";
+    EXPECT_EQ(f.driver->location(),
+              (Location{LocationSource::TimeZone, {52.5, 13.0 + 22.0 / 60}, "Europe/Berlin"}));
+    EXPECT_FALSE(f.switchOn) << "noon in Berlin";
+
+    // The service answers from Tromso, in its polar night: dark at noon.
+    f.location.give(Place{69.65, 18.96});
+    EXPECT_EQ(f.driver->location().source, LocationSource::Service);
+    EXPECT_TRUE(f.switchOn);
+    // It falls silent: back on the time zone's place, and daylight.
+    f.location.give(std::nullopt);
+    EXPECT_EQ(f.driver->location().source, LocationSource::TimeZone);
+    EXPECT_FALSE(f.switchOn);
+
+    // The user moves the system to Kolkata's zone: the next look finds its place.
+    f.zone.set(330 * 60, "Asia/Kolkata");
+    f.lookAt(at(5, 13, 0));
+    EXPECT_EQ(
+        f.driver->location(),
+        (Location{LocationSource::TimeZone, {22.0 + 32.0 / 60, 88.0 + 22.0 / 60}, "Asia/Kolkata"}));
+    EXPECT_TRUE(f.switchOn) << "17:30 in Kolkata, after its sunset";
+
+    // A typed place wins, and the service is no longer asked; nor is it for fixed times.
+    f.location.give(Place{69.65, 18.96});
+    f.prefs.schedule = parseSchedule("Sun 48.14,11.58");
+    f.driver->scheduleChanged();
+    EXPECT_FALSE(f.location.started);
+    EXPECT_EQ(f.driver->location().source, LocationSource::Typed);
+    f.prefs.schedule = parseSchedule("Sun");
+    f.driver->scheduleChanged();
+    EXPECT_TRUE(f.location.started);
+    f.prefs.schedule = parseSchedule("20:00-07:00");
+    f.driver->scheduleChanged();
+    EXPECT_FALSE(f.location.started);
+}
+
+TEST(ScheduleWindow, SaysWhereThePlaceComesFromAndLetsTheUserTypeTheirOwn)
+{
+    ::setenv("TZDIR", DUSKWELL_ZONE_FIXTURE, 1);
+    DriverFixture f("Sun", 0);
+    f.zone.set(3600, "Europe/Berlin");
+    f.launch(at(15, 12, 0));
+    ScheduleWindow window(f.prefs, *f.driver);
+    EXPECT_EQ(window.PlaceSource->text().toStdString(),
+              "From your time zone, Europe/Berlin: 52.5\u00b0 N, 13.4\u00b0 E");
+    EXPECT_TRUE(window.SunToday->text().startsWith("Today: sunrise 08:"))
+        << window.SunToday->text().toStdString();
+    EXPECT_FALSE(window.OwnPlace->isChecked());
+    EXPECT_FALSE(window.Latitude->isEnabled());
+    EXPECT_NEAR(window.Latitude->value(), 52.5, 1e-9) << "the system's place, ready to correct";
+
+    f.location.give(Place{51.34, 12.37});
+    EXPECT_EQ(window.PlaceSource->text().toStdString(),
+              "From the location service: 51.3\u00b0 N, 12.4\u00b0 E");
+    EXPECT_EQ(scheduleText(f.prefs.schedule), "Sun") << "the service's place is not stored";
+
+    window.OwnPlace->click();
+    window.Latitude->setValue(48.14);
+    window.Longitude->setValue(11.58);
+    EXPECT_EQ(scheduleText(f.prefs.schedule), "Sun 48.14,11.58");
+    EXPECT_EQ(window.PlaceSource->text().toStdString(), "Typed by you: 48.1\u00b0 N, 11.6\u00b0 E");
+    EXPECT_FALSE(f.location.started);
+    window.OwnPlace->click();
+    EXPECT_EQ(scheduleText(f.prefs.schedule), "Sun");
+}
+
+TEST(ScheduleWindow, WithoutALocationSunsetToSunriseWaitsForATypedPlace)
+{
+    // A zone with no place (UTC), and no service answer: never the Gulf of Guinea.
+    DriverFixture f("Off", 0);
+    f.launch(at(15, 12, 0));
+    ScheduleWindow window(f.prefs, *f.driver);
+    EXPECT_FALSE(window.SunButton->isEnabled());
+    EXPECT_TRUE(window.PlaceSource->text().startsWith("No location"));
+    EXPECT_TRUE(window.SunToday->isHidden());
+
+    window.OwnPlace->click();
+    EXPECT_TRUE(window.SunButton->isEnabled());
+    window.Latitude->setValue(-33.87);
+    window.Longitude->setValue(151.21);
+    EXPECT_EQ(f.prefs.schedule, Schedule{}) << "typing alone chooses nothing";
+    window.SunButton->click();
+    EXPECT_EQ(scheduleText(f.prefs.schedule), "Sun -33.87,151.21");
+    EXPECT_TRUE(window.NextLabel->text().startsWith("Next:"));
+
+    // A file from before, or a service that went away: the choice stays, and says it waits.
+    DriverFixture old("Sun 0,0", 0);
+    old.launch(at(15, 12, 0));
+    EXPECT_TRUE(old.switchOn) << "no schedule runs; the switch is the user's";
+    EXPECT_EQ(old.driver->nextChangeText(), "Sunset to sunrise waits for a location.");
+    EXPECT_EQ(old.driver->wakeAt(), kNever);
 }
 
 // Two guards keep a pause within a day: the length asked for, and every look at the clock after.

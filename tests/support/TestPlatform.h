@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/qt/WindowMenuPlacement.h"
+#include "support/LocationDoubles.h"
 #include "support/PrintDoubles.h"
 #include "support/RecordingGamma.h"
 #include "support/RecordingOverlay.h"
@@ -120,6 +121,7 @@ struct TestPlatform {
     FixedClock clock;
     FakeAutostart autostart;
     FixedZone zone{0};
+    FakeLocation location;
 
     platform::WindowMenuPlacement menus; // the real one: menu placement needs no double
     platform::Desktop desktop = platform::Desktop::Linux;
@@ -137,6 +139,7 @@ struct TestPlatform {
                 menus,
                 autostart,
                 zone,
+                location,
                 desktop};
     }
 };

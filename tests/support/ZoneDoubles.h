@@ -4,18 +4,32 @@
 #include "platform/TimeZone.h"
 #include "schedule/civilTime.h"
 
+#include <string>
+#include <utility>
+
 namespace duskwell::test {
 
-// One offset all year.
+// One offset all year, under a name or none.
 class FixedZone : public platform::TimeZone {
 public:
-    explicit FixedZone(int offsetSeconds) : m_offset(offsetSeconds) {}
+    explicit FixedZone(int offsetSeconds, std::string name = {})
+        : m_offset(offsetSeconds), m_name(std::move(name))
+    {
+    }
     int utcOffsetSeconds(std::int64_t) const override { return m_offset; }
     void reload() override {}
+    std::string name() const override { return m_name; }
     void set(int offsetSeconds) { m_offset = offsetSeconds; }
+    // The user moves to another zone.
+    void set(int offsetSeconds, std::string name)
+    {
+        m_offset = offsetSeconds;
+        m_name = std::move(name);
+    }
 
 private:
     int m_offset;
+    std::string m_name;
 };
 
 // The European Union's rule: standard time plus one hour from the last Sunday of March to the

@@ -78,8 +78,8 @@ bool resetPeakResidentSize()
 // The platform p with other dialogs.
 platform::Platform withDialogs(const platform::Platform& p, platform::Dialogs& dialogs)
 {
-    return {p.screens,  p.makeOverlay, p.makeGamma, dialogs,     p.keyboard, p.browser,
-            p.printing, p.clock,       p.menus,     p.autostart, p.zone,     p.desktop};
+    return {p.screens, p.makeOverlay, p.makeGamma, dialogs, p.keyboard, p.browser, p.printing,
+            p.clock,   p.menus,       p.autostart, p.zone,  p.location, p.desktop};
 }
 
 // Scripted dialogs that also note what the update window showed when each message appeared.

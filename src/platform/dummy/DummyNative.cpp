@@ -5,6 +5,7 @@
 
 #include "platform/dummy/InertGamma.h"
 #include "platform/dummy/NoAutostart.h"
+#include "platform/dummy/NoLocationService.h"
 #include "platform/qt/WidgetOverlay.h"
 #include "platform/qt/WindowMenuPlacement.h"
 
@@ -28,6 +29,7 @@ public:
     }
     MenuPlacement& menus() override { return m_menus; }
     Autostart& autostart() override { return m_autostart; }
+    LocationService& location() override { return m_location; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()>) override
     {
         return std::make_unique<Watch>();
@@ -36,6 +38,7 @@ public:
 private:
     WindowMenuPlacement m_menus;
     NoAutostart m_autostart;
+    NoLocationService m_location;
 };
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "platform/x11/X11Gamma.h"
 #include "platform/x11/XcbOverlay.h"
 #include "platform/x11/xwayland.h"
+#include "platform/xdg/GeoClueLocation.h"
 #include "platform/xdg/XdgAutostart.h"
 #include "platform/xdg/configFolder.h"
 
@@ -108,6 +109,7 @@ public:
     }
     MenuPlacement& menus() override { return m_menus; }
     Autostart& autostart() override { return m_autostart; }
+    LocationService& location() override { return m_location; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) override
     {
         return std::make_unique<PosixQuitSignals>(std::move(onQuit));
@@ -143,6 +145,7 @@ private:
     std::optional<bool> m_gnomeOnWayland;
     WindowMenuPlacement m_menus;
     XdgAutostart m_autostart;
+    GeoClueLocation m_location;
     bool m_waylandAsked = false;
     std::unique_ptr<WaylandConnection> m_wayland; // outlives the layer and gamma: see Services
 };

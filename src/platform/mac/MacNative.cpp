@@ -5,6 +5,7 @@
 
 #include "platform/dummy/InertGamma.h"
 #include "platform/dummy/NoAutostart.h"
+#include "platform/dummy/NoLocationService.h"
 #include "platform/mac/MacMenuPlacement.h"
 #include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/runtimeFolder.h"
@@ -34,6 +35,7 @@ public:
     }
     MenuPlacement& menus() override { return m_menus; }
     Autostart& autostart() override { return m_autostart; }
+    LocationService& location() override { return m_location; }
     std::unique_ptr<Watch> watchQuitRequests(std::function<void()> onQuit) override
     {
         return std::make_unique<PosixQuitSignals>(std::move(onQuit));
@@ -42,6 +44,7 @@ public:
 private:
     MacMenuPlacement m_menus;
     NoAutostart m_autostart;
+    NoLocationService m_location;
 };
 
 } // namespace

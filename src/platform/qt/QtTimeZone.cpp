@@ -16,6 +16,11 @@ int QtTimeZone::utcOffsetSeconds(std::int64_t utcSeconds) const
     return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
 }
 
+std::string QtTimeZone::name() const
+{
+    return m_zone.id().toStdString();
+}
+
 void QtTimeZone::reload()
 {
     m_zone = QTimeZone::systemTimeZone();

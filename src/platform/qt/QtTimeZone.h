@@ -12,6 +12,7 @@ public:
     QtTimeZone();
     int utcOffsetSeconds(std::int64_t utcSeconds) const override;
     void reload() override;
+    std::string name() const override;
 
 private:
     // Kept between reloads: asking Qt for the system's zone reads the zone's name from the system

@@ -46,6 +46,7 @@ Platform Services::platform()
             p.native->menus(),
             p.native->autostart(),
             p.zone,
+            p.native->location(),
             p.native->desktop()};
 }
 
