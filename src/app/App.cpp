@@ -16,6 +16,7 @@
 #include "schedule/scheduleState.h"
 #include "settings/directives.h"
 #include "settings/prefs.h"
+#include "tint/TintOutput.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
 #include "tint/tint.h"
@@ -84,6 +85,8 @@ App::~App()
     g_savingApp = nullptr;
     // The Schedule window edits values that end with the application.
     delete ScheduleWindow::openInstance();
+    if (m_module1.w)
+        m_module1.w->onProblemChanged({});
     m_tray.reset();
     m_window1.reset();
     // Still here when no panel took it over.
@@ -115,8 +118,7 @@ void App::start(const Command& launch)
             saveNow();
     });
     // A warmth is chosen from a menu, not dragged: nothing more is coming, so it is written now.
-    QObject::connect(m_window1.get(), &Window1::warmthChanged, &m_saveSoon,
-                     [this] { saveNow(); });
+    QObject::connect(m_window1.get(), &Window1::warmthChanged, &m_saveSoon, [this] { saveNow(); });
     // The Schedule window's edits, and the switch the schedule sets, are kept the same way.
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, &m_saveSoon,
                      [this] { saveNow(); });
@@ -176,10 +178,19 @@ void App::start(const Command& launch)
         askWarmthProblem();
         showState();
     });
+    // The tint taken off the screen, or back: the tray says so at once.
+    if (m_module1.w)
+        m_module1.w->onProblemChanged([this] { showState(); });
     askWarmthProblem();
     showState();
     if (!launch.hidden)
         m_window1->show();
+}
+
+std::string App::notShown() const
+{
+    const auto problem = m_module1.w ? m_module1.w->problem() : std::nullopt;
+    return problem ? notShownText(*problem) : std::string();
 }
 
 void App::askWarmthProblem()
@@ -203,6 +214,7 @@ void App::showState()
     state.on = m_window1->Checkbox1->isChecked();
     state.tint = m_window1->TintColor->currentText().toStdString();
     state.darkness = m_window1->DarknessSlider->value();
+    state.notShown = notShown();
     if (m_schedule->paused())
         state.pausedUntil =
             clockText(m_platform.zone, m_schedule->pausedUntil(), m_platform.clock.msSinceEpoch());
@@ -404,7 +416,7 @@ std::string App::statusLine() const
             : std::string();
     return duskwell::statusLine(
         m_window1->Checkbox1->isChecked(), m_window1->TintColor->currentText().toStdString(),
-        m_window1->DarknessSlider->value(), pausedUntil, m_prefModule.warmth);
+        m_window1->DarknessSlider->value(), pausedUntil, m_prefModule.warmth, notShown());
 }
 
 InstanceReply App::answer(const InstanceRequest& request)

@@ -84,6 +84,8 @@ private:
     // programs: asked as a Warmth menu opens and after each warmth change, not at every step of
     // the slider.
     void askWarmthProblem();
+    // Why the screen does not show the tint the panel has on; empty when it does.
+    std::string notShown() const;
     // A click on the tray icon: the panel comes to the front, or goes away if it is shown.
     void togglePanel();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.

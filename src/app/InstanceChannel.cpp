@@ -42,6 +42,9 @@ void InstanceServer::serveConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // First, so the launch knows it reached a Duskwell before it says anything.
+        socket->write(kGreeting.data(), qint64(kGreeting.size()));
+        socket->flush();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxLine)

@@ -213,13 +213,15 @@ std::vector<std::string> commandArguments(const Command& command)
 }
 
 std::string statusLine(bool on, std::string_view tint, int darkness, std::string_view pausedUntil,
-                       int warmth)
+                       int warmth, std::string_view notShown)
 {
     std::string values = std::string(tint.empty() ? "-" : tint) + ' ' + std::to_string(darkness);
     if (warmth != kWarmthNeutral)
         values += ' ' + std::to_string(warmth) + 'K';
     if (!pausedUntil.empty())
         return "Paused " + values + " until " + std::string(pausedUntil);
+    if (on && !notShown.empty())
+        values += " (not shown: " + std::string(notShown) + ')';
     return (on ? "On " : "Off ") + values;
 }
 

@@ -97,8 +97,11 @@ std::vector<std::string> commandArguments(const Command& command);
 // A menu showing no row (a saved tint that matches none) reads "-". During a pause, pausedUntil
 // is its end as a local clock reads it, and the line reads "Paused Gray 85 until 22:15". A
 // warmth that is not neutral is a fourth word, so scripts reading the first three are unchanged:
-// "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15".
+// "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15". While the switch is on but the screen
+// does not show the tint, notShown says why, after the values: "On Gray 85 (not shown: the GNOME
+// Shell extension is off)".
 std::string statusLine(bool on, std::string_view tint, int darkness,
-                       std::string_view pausedUntil = {}, int warmth = kWarmthNeutral);
+                       std::string_view pausedUntil = {}, int warmth = kWarmthNeutral,
+                       std::string_view notShown = {});
 
 } // namespace duskwell

@@ -24,6 +24,7 @@ enum class LayerProblem {
     Withdrawn,           // the compositor closed the layer for good, or the connection ended
     ExtensionMissing,    // GNOME on Wayland: the extension that draws the tint is not installed
     ExtensionOff,        // GNOME on Wayland: the extension is installed but GNOME does not run it
+    ExtensionTaken,      // GNOME on Wayland: the extension obeys another program, not Duskwell
 };
 
 // Why warmth cannot reach the screen here.
@@ -70,10 +71,7 @@ public:
     /// whether or not the tint shows; 1, 1, 1 gives the screens back their own colours.
     virtual void setWarmth(const WarmthGain& /*gain*/) {}
     /// Why warmth cannot reach the screen now; nothing when it can.
-    virtual std::optional<WarmthProblem> warmthProblem() const
-    {
-        return WarmthProblem::NoRoute;
-    }
+    virtual std::optional<WarmthProblem> warmthProblem() const { return WarmthProblem::NoRoute; }
 };
 
 } // namespace duskwell::platform

@@ -39,6 +39,10 @@ std::string whatToDo(platform::LayerProblem problem)
                "Duskwell's GNOME Shell extension, and it is not installed. Install Duskwell from "
                "its package, which brings the extension, log out and back in, then run:\n\n" +
                enable;
+    case platform::LayerProblem::ExtensionTaken:
+        return "Duskwell's tint does not show: its GNOME Shell extension obeys another program "
+               "that holds Duskwell's own name on the session bus. The tint and warmth show as "
+               "soon as that program ends.";
     case platform::LayerProblem::ExtensionOff:
         return "Duskwell cannot tint this screen yet: its GNOME Shell extension is installed but "
                "not running. Run:\n\n" +
@@ -56,7 +60,11 @@ TintOutput::TintOutput(std::unique_ptr<platform::OverlayWindow> layer,
                        std::unique_ptr<platform::DisplayGamma> gamma, platform::Dialogs& dialogs)
     : m_layer(std::move(layer)), m_gamma(std::move(gamma)), m_dialogs(dialogs)
 {
-    m_layer->onProblemChanged([this] { settle(); });
+    m_layer->onProblemChanged([this] {
+        settle();
+        if (m_onProblemChanged)
+            m_onProblemChanged();
+    });
 }
 
 TintOutput::~TintOutput()
@@ -169,6 +177,32 @@ std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
     if (m_gammaUsable)
         return std::nullopt;
     return platform::WarmthProblem::NoRoute;
+}
+
+std::optional<platform::LayerProblem> TintOutput::problem() const
+{
+    if (!m_wanted || !m_layerMade || m_gammaUsable)
+        return std::nullopt;
+    return m_layer->problem();
+}
+
+std::string notShownText(platform::LayerProblem problem)
+{
+    switch (problem) {
+    case platform::LayerProblem::NoCompositor:
+        return "no compositing manager runs";
+    case platform::LayerProblem::NoClickThroughLayer:
+        return "this desktop allows no tint layer";
+    case platform::LayerProblem::Withdrawn:
+        return "the desktop took the tint layer away";
+    case platform::LayerProblem::ExtensionMissing:
+        return "the GNOME Shell extension is not installed";
+    case platform::LayerProblem::ExtensionOff:
+        return "the GNOME Shell extension is off";
+    case platform::LayerProblem::ExtensionTaken:
+        return "the GNOME Shell extension obeys another program";
+    }
+    return "the desktop does not show it";
 }
 
 void TintOutput::settle()

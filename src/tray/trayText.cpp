@@ -12,6 +12,8 @@ std::string trayToolTip(const TrayState& state)
                        ", " + std::to_string(state.darkness);
     if (state.warmth != kWarmthNeutral)
         text += ", " + std::to_string(state.warmth) + " K";
+    if (state.on && state.pausedUntil.empty() && !state.notShown.empty())
+        text += " (not shown: " + state.notShown + ")";
     return text;
 }
 

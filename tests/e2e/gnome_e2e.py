@@ -19,6 +19,11 @@ enabled; then, as a user would see it:
 - with warmth 3400 K in the settings file the white window reads warm (blue lowest), a click
   still reaches it, `--off` gives the screen its own colours back and a Duskwell killed outright
   takes its warmth along.
+With PLATFORM wayland-taken instead, other programs of the user call the extension before Duskwell
+can: one that set a colour first and lives on, one that hides the tint in a loop while Duskwell
+restarts; Duskwell's tint shows all the same and --status says "On Gray 85". A program that holds
+Duskwell's own bus name first keeps the tint away, and --status says it is not shown, until that
+program ends.
 The pointer is a virtual one the shell makes (org.gnome.Shell.Eval), and pixels come from the
 shell's own screenshots. Exits 0 on success; prints what it saw otherwise.
 
@@ -85,6 +90,37 @@ GLib.MainLoop().run()
 """
 
 
+# Calls the extension as another program of the user would: once, then lives on, or again and
+# again ("loop"); first taking a bus name of its own choosing ("-" for none). Says "obeyed" or
+# "refused" each time the answer changes.
+CALLER_PY = r"""
+import sys, time
+from gi.repository import Gio, GLib
+name, path, own, mode, method = sys.argv[1:6]
+values = tuple(float(v) for v in sys.argv[6:])
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+if own != "-":
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "RequestName", GLib.Variant("(su)", (own, 4)), None, 0, 5000, None)
+said = None
+while True:
+    try:
+        bus.call_sync(name, path, name, method,
+                      GLib.Variant("(" + "d" * len(values) + ")", values) if values else None,
+                      None, 0, 5000, None)
+        answer = "obeyed"
+    except GLib.Error as error:
+        answer = "refused" if "AccessDenied" in str(error) else "error " + str(error)
+    if answer != said:
+        print(answer, flush=True)
+        said = answer
+    if mode != "loop":
+        break
+    time.sleep(0.05)
+GLib.MainLoop().run()
+"""
+
+
 class Shell:
     """A headless GNOME Shell with its own session and system buses, in a folder of its own."""
 
@@ -109,6 +145,7 @@ class Shell:
         source = open(os.path.join(target, "extension.js")).read()
         self.tint_name = re.search(r"TINT_BUS_NAME = '([^']+)'", source).group(1)
         self.tint_path = re.search(r"TINT_OBJECT_PATH = '([^']+)'", source).group(1)
+        self.app_name = re.search(r"APP_BUS_NAME = '([^']+)'", source).group(1)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                     "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
                     "XDG_DATA_HOME": os.path.join(home, ".local/share"), "LANG": "C.UTF-8",
@@ -236,6 +273,91 @@ class Shell:
                     process.wait()
 
 
+def taken(shell, duskwell, folder):
+    env = dict(shell.env, QT_QPA_PLATFORM="wayland")
+    app_log = open(os.path.join(folder, "duskwell.log"), "w")
+    enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
+                             capture_output=True, text=True, timeout=20)
+    if enabled.returncode != 0:
+        raise Failure("gnome-extensions enable: %s" % enabled.stderr.strip())
+    wait_for("the extension", lambda: shell.call_tint("GetTint").returncode == 0, WAIT_SECONDS)
+
+    def caller(mode, method, *values, own="-"):
+        process = shell.start(["/usr/bin/python3", "-c", CALLER_PY, shell.tint_name,
+                               shell.tint_path, own, mode, method, *values],
+                              stdout=subprocess.PIPE, text=True)
+        answer = process.stdout.readline().strip()
+        if answer != "obeyed":
+            raise Failure("another program's %s before Duskwell: %s" % (method, answer))
+        return process
+
+    def start():
+        return shell.start([duskwell], env=env, stdout=app_log, stderr=subprocess.STDOUT)
+
+    def status():
+        return subprocess.run([duskwell, "--status"], env=env, capture_output=True, text=True,
+                              timeout=30).stdout.strip()
+
+    def stop(process):
+        process.send_signal(signal.SIGKILL)
+        process.wait()
+
+    def tinted_a_while(what):
+        shell.wait_pixel(what, PROBE, WHITE_TINTED)
+        for _ in range(5):
+            time.sleep(0.4)
+            seen = shell.pixel(*PROBE)
+            if not seen or any(abs(v - WHITE_TINTED) > TOLERANCE for v in seen):
+                raise Failure("%s: then the screen showed %s" % (what, seen))
+        said = status()
+        if said != "On Gray 85":
+            raise Failure("%s: --status said %r" % (what, said))
+
+    def log():
+        return open(app_log.name).read()
+
+    # A program set its own colour first and lives on.
+    first = caller("once", "SetTint", "1", "0", "0", "0.5")
+    shell.wait_pixel("the other program's colour", PROBE, (255, 128, 128))
+    app = start()
+    try:
+        tinted_a_while("Duskwell's tint beside the program that set a colour first")
+    except Failure as error:
+        raise Failure("%s (log: %s)" % (error, log()))
+
+    # Killed, and started again while another program hides the tint in a loop.
+    stop(app)
+    hider = caller("loop", "Hide")
+    app = start()
+    try:
+        tinted_a_while("Duskwell's tint beside a program hiding it in a loop")
+    except Failure as error:
+        raise Failure("%s (log: %s)" % (error, log()))
+    stop(app)
+    stop(hider)
+    stop(first)
+
+    # A program that holds Duskwell's own name is obeyed: Duskwell says its tint does not show.
+    holder = caller("loop", "Hide", own=shell.app_name)
+    app = start()
+    try:
+        said = wait_for("--status to say the tint does not show",
+                        lambda: "(not shown: " in status() and status(), WAIT_SECONDS)
+    except Failure as error:
+        raise Failure("%s: %r (log: %s)" % (error, status(), log()))
+    if not said.startswith("On Gray 85 (not shown: "):
+        raise Failure("--status said %r" % said)
+    if shell.pixel(*PROBE) != (255, 255, 255):
+        raise Failure("the screen shows %s while another program has the extension"
+                      % (shell.pixel(*PROBE),))
+    stop(holder)
+    try:
+        tinted_a_while("Duskwell's tint once the program holding its name ended")
+    except Failure as error:
+        raise Failure("%s (log: %s)" % (error, log()))
+    stop(app)
+
+
 def run(duskwell, extension, platform, lost):
     folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
     shell = None
@@ -257,6 +379,10 @@ def run(duskwell, extension, platform, lost):
 
         def clicks():
             return open(clicks_log.name).read().split("\n")[:-1]
+
+        if lost == "taken":
+            taken(shell, duskwell, folder)
+            return
 
         # A pointer on the seat, resting where GNOME may open the panel.
         shell.click(700, 300)
@@ -414,7 +540,7 @@ def run(duskwell, extension, platform, lost):
 
 def main():
     platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
-    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale"):
+    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale", "taken"):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])

@@ -31,7 +31,8 @@ namespace duskwell::platform {
 // sending the state is read back; a state that did not take is sent again, and what keeps it
 // away (a program holding the name, another program the extension obeys) is said once on
 // stderr. While the extension is away that is the layer's problem, "missing" or "off" by
-// whether its files are installed.
+// whether its files are installed; while it obeys another program, "taken". Duskwell owns its
+// own bus name while the layer lives, which the extension obeys before any other caller.
 class GnomeOverlay : public UniformOverlay {
 public:
     // extensionFolders: where the extension's files would lie (extensionFolders()).
@@ -65,6 +66,7 @@ private:
     void nightLightChanged(bool active);
     void readNightLight();
     void setRunning(bool running);
+    void setRefused(bool refused);
     void send();
     void sent();
     void problemsChanged();
@@ -91,6 +93,7 @@ private:
     bool m_pending = false;
     int m_retries = 0; // sendings in a row whose state was not read back
     bool m_toldRefused = false;
+    bool m_refused = false; // the extension obeys another program: nothing Duskwell sends shows
     bool m_toldUnconfirmed = false;
 };
 
