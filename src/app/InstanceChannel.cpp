@@ -70,7 +70,7 @@ void InstanceServer::serveConnection()
 
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
                                          QDeadlineTimer deadline, QDeadlineTimer connectDeadline,
-                                         Reach* reach)
+                                         Reach* reach, int greetingMs)
 {
     Reach ignored = Reach::NoListener;
     Reach& got = reach ? *reach : ignored;
@@ -80,7 +80,7 @@ std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequ
     while (!deadline.hasExpired()) {
         const qint64 left = deadline.remainingTime();
         ChannelAnswer answer =
-            askOnce(address, request, left < 0 || left > INT_MAX ? INT_MAX : int(left));
+            askOnce(address, request, left < 0 || left > INT_MAX ? INT_MAX : int(left), greetingMs);
         got = answer.reach;
         if (answer.reach != Reach::NoListener && answer.reach != Reach::Denied)
             return std::move(answer.reply);

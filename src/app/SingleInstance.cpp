@@ -178,7 +178,7 @@ std::optional<SingleInstance::Role> SingleInstance::askDisplayHolder(const Insta
     Reach reach = Reach::NoListener;
     if (!address.isEmpty()) {
         m_reply = askInstance(address, request, QDeadlineTimer(kAnswerTimeoutMs),
-                              QDeadlineTimer(kPublishedConnectMs), &reach);
+                              QDeadlineTimer(kPublishedConnectMs), &reach, kGreetingMs);
         if (m_reply)
             return Role::Second;
     }

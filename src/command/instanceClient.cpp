@@ -142,7 +142,9 @@ ChannelAnswer askOnce(const std::string& path, const InstanceRequest& request, i
     // This user's own sockets are many (the session bus, the X server for root): the address came
     // from whoever holds the display's claim, so the listener must show it is a Duskwell before
     // it hears a word.
-    const auto greeted = std::min(deadline, Clock::now() + std::chrono::milliseconds(greetingMs));
+    const auto greeted =
+        greetingMs < 0 ? deadline
+                       : std::min(deadline, Clock::now() + std::chrono::milliseconds(greetingMs));
     if (readLine(socket, greeted) != kGreeting)
         return {Reach::NotDuskwell, std::nullopt};
     if (!sendAll(socket, encodeRequest(request), deadline))

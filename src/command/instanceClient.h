@@ -19,8 +19,10 @@ enum class Reach {
     NoListener,  // nothing listens there (no such socket, or it refused)
 };
 
-// A Duskwell greets from its event loop the moment it accepts: a listener quiet this long is
-// something else (a Duskwell stuck for longer still holds its lock, which keeps a second one out).
+// How long a listener at an address the display's holder published (any X client can name any
+// socket) may take to greet before it counts as no Duskwell. A Duskwell greets from its event loop
+// the moment it accepts; one busy for longer still holds its lock, whose socket in the user's
+// private runtime folder is then asked with the whole timeout, as only a Duskwell listens there.
 inline constexpr int kGreetingMs = 2000;
 
 struct ChannelAnswer {
@@ -32,8 +34,8 @@ struct ChannelAnswer {
 // timeoutMs have passed. Never blocks past the timeout, even on a listener that stopped reading.
 // Only a process of this same user hears the request (the kernel's word for the peer, not
 // anything the peer says), and only once it has greeted as a Duskwell does, within greetingMs
-// (and the timeout): until then nothing is written.
+// (-1: the whole timeout): until then nothing is written.
 ChannelAnswer askOnce(const std::string& path, const InstanceRequest& request, int timeoutMs,
-                      int greetingMs = kGreetingMs);
+                      int greetingMs = -1);
 
 } // namespace duskwell

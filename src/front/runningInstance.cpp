@@ -80,7 +80,7 @@ Asked askDisplayHolder(const InstanceRequest& request)
     // is tried once.
     ChannelAnswer answer;
     if (!address.empty())
-        answer = askOnce(address, request, kAnswerTimeoutMs);
+        answer = askOnce(address, request, kAnswerTimeoutMs, kGreetingMs);
     switch (answer.reach) {
     case Reach::Answered:
         return {Asked::Kind::Answered, std::move(answer.reply)};

@@ -93,7 +93,7 @@ def start_trayer(session):
 
 def tray_icon(session):
     """(x, y) of the centre of duskwell's icon in trayer, once it is embedded."""
-    def find():
+    def look():
         tree = session.run(["xwininfo", "-root", "-tree"])
         panel = re.search(r'^\s*(0x[0-9a-f]+) "panel":', tree, re.M)
         if not panel:
@@ -107,6 +107,12 @@ def tray_icon(session):
                     "duskwell" in session.run(["xprop", "-id", wid, "WM_CLASS"]).lower():
                 return int(x) + int(w) // 2, int(y) + int(h) // 2
         return None
+
+    def find():
+        try:
+            return look()
+        except subprocess.CalledProcessError:
+            return None  # a window that went while it was looked at: looked for afresh
     return wait_for("duskwell's icon in the tray", find)
 
 
