@@ -23,10 +23,13 @@ set(duskwell_icon_sizes 16 22 24 32 48 64 128 256)
 set_property(TARGET ${DUSKWELL_FULL_TARGET} PROPERTY AUTORCC ON)
 target_sources(${DUSKWELL_FULL_TARGET} PRIVATE ${duskwell_packaging_dir}/duskwell.qrc)
 
+# A software centre shows the home page as the program's link, and AppStream's checker wants one:
+# without a home page of its own, the metadata names the maker's web site, which the about box
+# opens too.
 if(DUSKWELL_HOMEPAGE)
-    set(DUSKWELL_METAINFO_HOMEPAGE "\n  <url type=\"homepage\">${DUSKWELL_HOMEPAGE}</url>")
+    set(DUSKWELL_METAINFO_HOMEPAGE "${DUSKWELL_HOMEPAGE}")
 else()
-    set(DUSKWELL_METAINFO_HOMEPAGE "")
+    set(DUSKWELL_METAINFO_HOMEPAGE "${DUSKWELL_SITE_URL}")
 endif()
 configure_file(${duskwell_packaging_dir}/${DUSKWELL_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${DUSKWELL_APP_ID}.metainfo.xml @ONLY)
@@ -78,11 +81,15 @@ set(duskwell_gnome_dir ${PROJECT_BINARY_DIR}/packaging/gnome-shell)
 configure_file(${duskwell_packaging_dir}/gnome-shell/tintLayer.js
                ${duskwell_gnome_dir}/tintLayer.js @ONLY)
 file(READ ${duskwell_gnome_dir}/tintLayer.js DUSKWELL_TINT_LAYER)
+# GNOME Shell loads an extension only on a version its metadata names, and refuses it as out of
+# date on any later one: each version is named once the extension has run there, or once what it
+# calls has been read unchanged in that version's Mutter and GNOME Shell (README, "GNOME").
 foreach(api IN ITEMS legacy module)
     if(api STREQUAL "legacy")
         set(DUSKWELL_GNOME_SHELL_VERSIONS "\"43\", \"44\"")
     else()
-        set(DUSKWELL_GNOME_SHELL_VERSIONS "\"45\", \"46\", \"47\", \"48\"")
+        set(DUSKWELL_GNOME_SHELL_VERSIONS
+            "\"45\", \"46\", \"47\", \"48\", \"49\", \"50\", \"51\"")
     endif()
     configure_file(${duskwell_packaging_dir}/gnome-shell/extension-${api}.js.in
                    ${duskwell_gnome_dir}/${api}/${DUSKWELL_GNOME_EXTENSION_UUID}/extension.js @ONLY)

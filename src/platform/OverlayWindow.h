@@ -24,6 +24,8 @@ enum class LayerProblem {
     Withdrawn,           // the compositor closed the layer for good, or the connection ended
     ExtensionMissing,    // GNOME on Wayland: the extension that draws the tint is not installed
     ExtensionOff,        // GNOME on Wayland: the extension is installed but GNOME does not run it
+    ExtensionOutOfDate,  // GNOME on Wayland: GNOME Shell refuses the extension as made for older
+                         // versions of it
     ExtensionTaken,      // GNOME on Wayland: the extension obeys another program, not Duskwell
 };
 

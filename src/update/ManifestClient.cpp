@@ -90,10 +90,18 @@ int failureCode(CURLcode result, bool webScheme, bool throughProxy, long proxyAn
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
+#if LIBCURL_VERSION_NUM >= 0x080800
+    // The server's encrypted greeting was demanded and not given: a failed handshake too.
+    case CURLE_ECH_REQUIRED:
+#endif
         return networkError(E::SslHandshakeFailedError);
     case CURLE_FILESIZE_EXCEEDED:
-    // curl's word for a single header line longer than it keeps (100 KiB).
+    // A single header line longer than curl keeps (100 KiB): out of memory before 8.6, "too
+    // large" from then on. Both mean the same answer and keep its one code.
     case CURLE_OUT_OF_MEMORY:
+#if LIBCURL_VERSION_NUM >= 0x080600
+    case CURLE_TOO_LARGE:
+#endif
         return kCodeTooLarge;
     case CURLE_UNSUPPORTED_PROTOCOL:
         if (!webScheme)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace duskwell;
 
 TEST(Command, DarknessAfterSetsThenStepsWithinTheSlidersRange)

@@ -427,18 +427,19 @@ def check_new_output(session, desktop):
     wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
 
 
-# KWin's scripts see the layer as a window of Duskwell's on its overlay layer (10).
+# KWin's scripts see the layer as a window of Duskwell's on its overlay layer: 10 in KWin 5, 9
+# in KWin 6, which also renamed clientList() to windowList(). The panel and notes lie far below.
 KWIN_CLOSE_LAYER = """
-var windows = workspace.clientList();
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < windows.length; i++) {
-    if (windows[i].resourceClass == "duskwell" && windows[i].layer == 10)
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer >= 9)
         windows[i].closeWindow();
 }
 """
 KWIN_COUNT_WINDOWS = """
-var windows = workspace.clientList(), count = 0;
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList(), count = 0;
 for (var i = 0; i < windows.length; i++) {
-    if (windows[i].resourceClass == "duskwell" && windows[i].layer != 10)
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer < 9)
         count++;
 }
 print("duskwell windows: " + count);

@@ -534,7 +534,7 @@ TEST(Swatch, TheKeyboardReachesItAndChoosesAsTheMouseDoes)
     f.module1.c1 = RGB(10, 20, 30);
     f.open();
     f.panel->show();
-    QApplication::setActiveWindow(f.panel.get());
+    f.panel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.panel.get()));
 
     std::vector<QWidget*> visited{QApplication::focusWidget()};

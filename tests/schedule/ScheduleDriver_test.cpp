@@ -349,7 +349,7 @@ TEST(ScheduleWindow, TheCloseButtonAndEscapeCloseIt)
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Close");
         ScheduleWindow* window = ScheduleWindow::showInstance(f.prefs, *f.driver);
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         if (escape)
             QTest::keyClick(window, Qt::Key_Escape);

@@ -215,16 +215,22 @@ TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
     }
 }
 
-TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)
+TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldWhatWouldBringIt)
 {
     const std::string enable = std::string("gnome-extensions enable ") + build::kGnomeExtensionUuid;
     const struct {
         const char* name;
         platform::LayerProblem why;
         const char* says;
+        bool enabling; // whether enabling the extension would help, and so is advised
     } rows[] = {
-        {"not installed", platform::LayerProblem::ExtensionMissing, "not installed"},
-        {"installed, not running", platform::LayerProblem::ExtensionOff, "log out and back in"},
+        {"not installed", platform::LayerProblem::ExtensionMissing, "not installed", true},
+        {"installed, not running", platform::LayerProblem::ExtensionOff, "log out and back in",
+         true},
+        // Refused by a newer GNOME whether enabled or not: only a newer extension, or GNOME's
+        // version check turned off, brings it.
+        {"out of date", platform::LayerProblem::ExtensionOutOfDate,
+         "gsettings set org.gnome.shell disable-extension-version-validation true", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -241,7 +247,7 @@ TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)
         compositorRuns(false);
         const auto told = messages();
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find(enable), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find(enable) != std::string::npos, row.enabling) << told[0];
         EXPECT_NE(told[0].find(row.says), std::string::npos) << told[0];
         EXPECT_EQ(told[0].find("compositing manager"), std::string::npos) << told[0];
     }

@@ -13,7 +13,7 @@ QtTimeZone::QtTimeZone()
 int QtTimeZone::utcOffsetSeconds(std::int64_t utcSeconds) const
 {
     // A zone Qt cannot read reports no offset: the schedule then runs on UTC.
-    return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC));
+    return m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
 }
 
 void QtTimeZone::reload()
