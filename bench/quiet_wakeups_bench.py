@@ -5,9 +5,9 @@ Usage: bench/quiet_wakeups_bench.py [BUILD_DIR] [--seconds N]
 
 BUILD_DIR (default build/) must hold duskwell and the e2e tool xhelper. On a fresh Xvfb with
 xcompmgr and a private session bus, with no tray and no StatusNotifier watcher, Duskwell starts,
-is left alone for 10 s, and then for N seconds (default 60) the context switches of all its
-threads, and of the X server's, are counted from /proc: each time a process sleeps after it woke
-is one. Nothing else touches the display meanwhile, so each is a timer or a poll of its own.
+is left alone for 40 s (Qt's idle worker threads end after 30 s), and then for N seconds
+(default 60) the context switches of each of its threads, and of the X server's, are counted from
+/proc: each time a thread sleeps after it woke is one. Nothing else touches the display meanwhile, so each is a timer or a poll of its own.
 """
 import argparse
 import glob
@@ -22,17 +22,24 @@ from harness import Failure, Session, wait_for  # noqa: E402
 
 
 def switches(pid):
-    """Voluntary and involuntary context switches of every thread of pid, summed."""
-    total = 0
+    """Voluntary and involuntary context switches of each thread of pid, by thread id."""
+    counts = {}
     for status in glob.glob("/proc/%d/task/*/status" % pid):
+        total = 0
         try:
             with open(status) as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         total += int(line.split()[1])
         except OSError:
-            pass  # a thread that ended meanwhile
-    return total
+            continue  # a thread that ended meanwhile
+        counts[status.split("/")[4]] = total
+    return counts
+
+
+def woken(before, after):
+    """Wake-ups between two counts: each thread's growth, a new thread's all of its own."""
+    return sum(count - before.get(thread, 0) for thread, count in after.items())
 
 
 def main():
@@ -52,13 +59,14 @@ def main():
         session.start_duskwell()
         wait_for("Duskwell to answer", lambda: subprocess.run(
             [duskwell, "--status"], env=session.env, capture_output=True).returncode == 0, 30)
-        time.sleep(10)
+        time.sleep(40)
         pids = {"duskwell": session.app.pid, "Xvfb": session.xvfb.pid}
         before = {name: switches(pid) for name, pid in pids.items()}
         time.sleep(args.seconds)
         after = {name: switches(pid) for name, pid in pids.items()}
         for name in pids:
-            print("%-8s %5d wake-ups in %d s" % (name, after[name] - before[name], args.seconds))
+            print("%-8s %5d wake-ups in %d s" % (name, woken(before[name], after[name]),
+                                                 args.seconds))
     except Failure as error:
         print("FAIL: %s" % error)
         return 1
