@@ -6,6 +6,8 @@
 // modules), and each wrapper brings Clutter, Cogl, Gio, GLib, GObject and Main into scope.
 
 const TINT_BUS_NAME = '@DUSKWELL_TINT_BUS_NAME@';
+// The name the running Duskwell owns on the session bus, which only one program holds at a time.
+const APP_BUS_NAME = '@DUSKWELL_APP_BUS_NAME@';
 const TINT_OBJECT_PATH = '@DUSKWELL_TINT_OBJECT_PATH@';
 const TINT_INTERFACE = `<node>
   <interface name="@DUSKWELL_TINT_BUS_NAME@">
@@ -90,6 +92,16 @@ class TintLayer {
         this._warmth = NEUTRAL; // [red, green, blue] gains, 0..1
         this._client = null; // the unique bus name of the Duskwell that set them
         this._clientWatch = 0;
+        this._app = null; // the unique bus name that owns Duskwell's own name, if any
+        this._appWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, APP_BUS_NAME,
+            Gio.BusNameWatcherFlags.NONE, (_bus, _name, owner) => {
+                this._app = owner;
+                // A Duskwell refused while another program was obeyed sends its state again.
+                if (owner !== this._client)
+                    this._object?.emit_signal('Ready', null);
+            }, () => {
+                this._app = null;
+            });
         this._actors = [];
         // Above the tint, so warmth multiplies it too; shown only while the warmth is not
         // neutral, so a neutral screen costs no extra drawing.
@@ -107,6 +119,9 @@ class TintLayer {
     }
 
     disable() {
+        Gio.bus_unwatch_name(this._appWatch);
+        this._appWatch = 0;
+        this._app = null;
         Gio.bus_unown_name(this._name);
         this._object.unexport();
         this._object = null;
@@ -151,17 +166,27 @@ class TintLayer {
         invocation.return_value(new GLib.Variant('(ddd)', this._warmth));
     }
 
-    // The first Duskwell to set the tint or the warmth is the one obeyed while it lives: any
-    // other process on the bus, a script or a second copy, is refused instead of leaving the
-    // screen other than that Duskwell says. Refused here, the call leaves nothing behind.
+    // One program is obeyed at a time, while it lives: any other process on the bus, a script or
+    // a second copy, is refused instead of leaving the screen other than that one says. The
+    // running Duskwell, known by the name only it owns, is always obeyed, taking over from
+    // whoever came first; while it runs no one else is. With no Duskwell on the bus the first
+    // caller is obeyed, as before Duskwell owned a name. Refused here, the call leaves nothing
+    // behind.
     _obeys(invocation) {
         const sender = invocation.get_sender();
-        if (this._client === null)
+        const free = this._app === null ? this._client === null : sender === this._app;
+        if (sender !== this._client && free) {
+            // What the one before set goes with it: the new one's state arrives in full.
+            if (this._client !== null)
+                this._release();
             this._follow(sender);
+        }
         if (sender === this._client)
             return true;
         invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
-            `The tint follows ${this._client}, which set it first`);
+            this._app !== null && sender !== this._app
+                ? `The tint follows the running Duskwell, ${this._app}`
+                : `The tint follows ${this._client}, which set it first`);
         return false;
     }
 
@@ -171,14 +196,19 @@ class TintLayer {
         this._client = sender;
         this._clientWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, sender,
             Gio.BusNameWatcherFlags.NONE, null, () => {
-                this._forgetClient();
-                this._colour = null;
-                this._paint();
-                this._warmth = NEUTRAL;
-                this._applyWarmth();
+                this._release();
                 // Free for the next Duskwell; one refused meanwhile sends its state again.
                 this._object?.emit_signal('Ready', null);
             });
+    }
+
+    // The screen as it is without the tint extension.
+    _release() {
+        this._forgetClient();
+        this._colour = null;
+        this._paint();
+        this._warmth = NEUTRAL;
+        this._applyWarmth();
     }
 
     _forgetClient() {

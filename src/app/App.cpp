@@ -17,6 +17,7 @@
 #include "schedule/scheduleState.h"
 #include "settings/directives.h"
 #include "settings/prefs.h"
+#include "tint/TintOutput.h"
 #include "tint/geometry.h"
 #include "tint/overlay.h"
 #include "tint/tint.h"
@@ -89,6 +90,8 @@ App::~App()
     delete ScheduleWindow::openInstance();
     // It previews on the panel's overlay.
     delete WarmthWindow::openInstance();
+    if (m_module1.w)
+        m_module1.w->onProblemChanged({});
     m_tray.reset();
     m_window1.reset();
     // Still here when no panel took it over.
@@ -121,8 +124,7 @@ void App::start(const Command& launch)
             saveNow();
     });
     // A warmth is chosen from a menu, not dragged: nothing more is coming, so it is written now.
-    QObject::connect(m_window1.get(), &Window1::warmthChanged, &m_saveSoon,
-                     [this] { saveNow(); });
+    QObject::connect(m_window1.get(), &Window1::warmthChanged, &m_saveSoon, [this] { saveNow(); });
     // The Schedule window's edits, and the switch the schedule sets, are kept the same way.
     QObject::connect(m_schedule.get(), &ScheduleDriver::updated, &m_saveSoon,
                      [this] { saveNow(); });
@@ -182,8 +184,8 @@ void App::start(const Command& launch)
         askWarmthProblem();
         showState();
     });
-    // Another night light may take the colours or let go of them at any time: what the tray,
-    // the menu and the panel say follows.
+    // Another night light may take the colours or let go of them, and the tint may be taken off
+    // the screen or come back, at any time: what the tray, the menu and the panel say follows.
     if (m_module1.w)
         m_module1.w->onProblemChanged([this] {
             askWarmthProblem();
@@ -196,6 +198,12 @@ void App::start(const Command& launch)
     m_window1->warmthProblemChanged();
     if (!launch.hidden)
         m_window1->show();
+}
+
+std::string App::notShown() const
+{
+    const auto problem = m_module1.w ? m_module1.w->problem() : std::nullopt;
+    return problem ? notShownText(*problem) : std::string();
 }
 
 void App::askWarmthProblem()
@@ -228,6 +236,7 @@ void App::showState()
     state.on = m_window1->Checkbox1->isChecked();
     state.tint = m_window1->TintColor->currentText().toStdString();
     state.darkness = m_window1->DarknessSlider->value();
+    state.notShown = notShown();
     if (m_schedule->paused())
         state.pausedUntil =
             clockText(m_platform.zone, m_schedule->pausedUntil(), m_platform.clock.msSinceEpoch());
@@ -450,7 +459,8 @@ std::string App::statusLine() const
     const WarmthShown warmth = warmthShown();
     return duskwell::statusLine(
         m_window1->Checkbox1->isChecked(), m_window1->TintColor->currentText().toStdString(),
-        m_window1->DarknessSlider->value(), pausedUntil, warmth.kelvin, warmth.note);
+        m_window1->DarknessSlider->value(), pausedUntil, warmth.kelvin, warmth.note,
+        notShown());
 }
 
 App::WarmthShown App::warmthShown() const

@@ -90,6 +90,8 @@ private:
         std::string note;
     };
     WarmthShown warmthShown() const;
+    // Why the screen does not show the tint the panel has on; empty when it does.
+    std::string notShown() const;
     // A click on the tray icon: the panel comes to the front, or goes away if it is shown.
     void togglePanel();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.

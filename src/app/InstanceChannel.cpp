@@ -42,6 +42,9 @@ void InstanceServer::serveConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // First, so the launch knows it reached a Duskwell before it says anything.
+        socket->write(kGreeting.data(), qint64(kGreeting.size()));
+        socket->flush();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxLine)
@@ -67,7 +70,7 @@ void InstanceServer::serveConnection()
 
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
                                          QDeadlineTimer deadline, QDeadlineTimer connectDeadline,
-                                         Reach* reach)
+                                         Reach* reach, int greetingMs)
 {
     Reach ignored = Reach::NoListener;
     Reach& got = reach ? *reach : ignored;
@@ -77,7 +80,7 @@ std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequ
     while (!deadline.hasExpired()) {
         const qint64 left = deadline.remainingTime();
         ChannelAnswer answer =
-            askOnce(address, request, left < 0 || left > INT_MAX ? INT_MAX : int(left));
+            askOnce(address, request, left < 0 || left > INT_MAX ? INT_MAX : int(left), greetingMs);
         got = answer.reach;
         if (answer.reach != Reach::NoListener && answer.reach != Reach::Denied)
             return std::move(answer.reply);

@@ -42,10 +42,11 @@ private:
 // answer until the deadline, connecting again meanwhile, since the running instance may not be
 // listening yet, but not after connectDeadline. Only a process of this same user hears the
 // request (the kernel's word for the peer, not anything the peer says). Nothing when no answer
-// came, or none that reads as one; reach, when given, says how far the request got.
+// came, or none that reads as one; reach, when given, says how far the request got. greetingMs:
+// see askOnce.
 std::optional<InstanceReply> askInstance(const QString& path, const InstanceRequest& request,
                                          QDeadlineTimer deadline,
                                          QDeadlineTimer connectDeadline = QDeadlineTimer::Forever,
-                                         Reach* reach = nullptr);
+                                         Reach* reach = nullptr, int greetingMs = -1);
 
 } // namespace duskwell

@@ -178,7 +178,7 @@ std::optional<SingleInstance::Role> SingleInstance::askDisplayHolder(const Insta
     Reach reach = Reach::NoListener;
     if (!address.isEmpty()) {
         m_reply = askInstance(address, request, QDeadlineTimer(kAnswerTimeoutMs),
-                              QDeadlineTimer(kPublishedConnectMs), &reach);
+                              QDeadlineTimer(kPublishedConnectMs), &reach, kGreetingMs);
         if (m_reply)
             return Role::Second;
     }
@@ -200,11 +200,12 @@ std::optional<SingleInstance::Role> SingleInstance::askDisplayHolder(const Insta
         if (lockHeld() || request.kind == InstanceRequest::Kind::Raise)
             return std::nullopt;
         return Role::Unanswered;
+    case Reach::NotDuskwell:
     case Reach::NoListener:
         break;
     }
-    // No socket published, or nothing listening where it says: not a Duskwell, which always
-    // listens where it published.
+    // No socket published, nothing listening where it says, or a listener that does not greet as
+    // one: not a Duskwell, which always listens where it published and greets first.
     return std::nullopt;
 }
 

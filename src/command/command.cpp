@@ -217,7 +217,7 @@ std::vector<std::string> commandArguments(const Command& command)
 }
 
 std::string statusLine(bool on, std::string_view tint, int darkness, std::string_view pausedUntil,
-                       int warmth, std::string_view warmthNote)
+                       int warmth, std::string_view warmthNote, std::string_view notShown)
 {
     std::string values = std::string(tint.empty() ? "-" : tint) + ' ' + std::to_string(darkness);
     const bool warm = warmth != kWarmthNeutral;
@@ -226,7 +226,9 @@ std::string statusLine(bool on, std::string_view tint, int darkness, std::string
     std::string line = !pausedUntil.empty()
                            ? "Paused " + values + " until " + std::string(pausedUntil)
                            : (on ? "On " : "Off ") + values;
-    if (warm && !warmthNote.empty())
+    if (on && pausedUntil.empty() && !notShown.empty())
+        line += " (not shown: " + std::string(notShown) + ')';
+    else if (warm && !warmthNote.empty())
         line += " (" + std::string(warmthNote) + ')';
     return line;
 }

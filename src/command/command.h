@@ -98,10 +98,12 @@ std::vector<std::string> commandArguments(const Command& command);
 // for a menu showing no row (a saved tint that matches none); the darkness is the first word of
 // digits. During a pause, pausedUntil is its end as a local clock reads it, and the line reads
 // "Paused Gray 85 until 22:15". A warmth that is not neutral follows the darkness as digits and
-// "K": "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15". When that warmth cannot reach the
-// screen, warmthNote says why, last and in parentheses: "On Gray 85 3400K (not shown: ...)".
+// "K": "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15". Last, in parentheses, what keeps
+// the screen from showing it: while the switch is on but the tint does not show, notShown says
+// why ("On Gray 85 (not shown: the GNOME Shell extension is off)"); otherwise, when the warmth
+// cannot reach the screen, warmthNote does ("On Gray 85 3400K (not shown: ...)").
 std::string statusLine(bool on, std::string_view tint, int darkness,
                        std::string_view pausedUntil = {}, int warmth = kWarmthNeutral,
-                       std::string_view warmthNote = {});
+                       std::string_view warmthNote = {}, std::string_view notShown = {});
 
 } // namespace duskwell

@@ -4,6 +4,7 @@
 
 #include "platform/LocalPeer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -125,7 +126,8 @@ std::optional<std::string> readLine(const Socket& socket, Clock::time_point dead
 
 } // namespace
 
-ChannelAnswer askOnce(const std::string& path, const InstanceRequest& request, int timeoutMs)
+ChannelAnswer askOnce(const std::string& path, const InstanceRequest& request, int timeoutMs,
+                      int greetingMs)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const Socket socket;
@@ -137,6 +139,14 @@ ChannelAnswer askOnce(const std::string& path, const InstanceRequest& request, i
     // its answer is printed, so only this user's own process is talked to.
     if (!platform::peerIsThisUser(socket.fd()))
         return {Reach::OtherUser, std::nullopt};
+    // This user's own sockets are many (the session bus, the X server for root): the address came
+    // from whoever holds the display's claim, so the listener must show it is a Duskwell before
+    // it hears a word.
+    const auto greeted =
+        greetingMs < 0 ? deadline
+                       : std::min(deadline, Clock::now() + std::chrono::milliseconds(greetingMs));
+    if (readLine(socket, greeted) != kGreeting)
+        return {Reach::NotDuskwell, std::nullopt};
     if (!sendAll(socket, encodeRequest(request), deadline))
         return {Reach::Silent, std::nullopt};
     const auto line = readLine(socket, deadline);

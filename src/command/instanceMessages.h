@@ -12,6 +12,11 @@ namespace duskwell {
 // A longer line is not a message; the reader stops there rather than buffering without end.
 inline constexpr std::size_t kMaxMessageLength = 4096;
 
+// What the running Duskwell says first on every connection, before it reads anything. A launch
+// writes nothing until it has read this: whatever else listens at a published address (a session
+// bus, an X server, anything that waits for its client to speak) is told nothing.
+inline constexpr std::string_view kGreeting = "duskwell instance channel 1\n";
+
 struct InstanceRequest {
     enum class Kind {
         Raise,   // a plain launch: show the panel in front

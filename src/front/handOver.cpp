@@ -63,7 +63,8 @@ int handOver(int argc, char* argv[])
         // Lazy: the libraries the full program brings resolve only the functions a launch calls
         // (the module itself is linked to bind all of its own at load, for a read-only
         // relocation table). Local: its copy of the shared code never mixes with this program's.
-        void* program = ::dlopen(file.path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        // Through the file that was checked: a name can be renamed over between check and load.
+        void* program = ::dlopen(file.loadName().c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (program == nullptr)
             return refuse(file.path, ::dlerror());
         using Run = int (*)(int, char**);

@@ -4,7 +4,9 @@
 #include "core/moduleIdentity.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <link.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace duskwell::front {
@@ -35,7 +38,11 @@ std::string ownership(const struct stat& status, uid_t user, bool folder)
 {
     if (status.st_uid != user && status.st_uid != 0)
         return "it belongs to another user (uid " + std::to_string(status.st_uid) + ")";
-    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    // A user with a umask of 002 makes everything writable by their group: harmless where that
+    // group is theirs alone.
+    const bool othersWrite =
+        (status.st_mode & S_IWOTH) != 0 ||
+        ((status.st_mode & S_IWGRP) != 0 && !isPrivateGroup(status.st_gid, user));
     // In a sticky folder others may add files but never replace ours, which is checked below it.
     if (othersWrite && !(folder && (status.st_mode & S_ISVTX)))
         return "others can write to it";
@@ -169,10 +176,66 @@ ModuleFile checkModuleFile(const std::string& place, std::string_view identity, 
     file.reason = ownership(opened, user, false);
     if (file.reason.empty())
         file.reason = elfProblem(fd, std::uint64_t(opened.st_size), identity);
-    ::close(fd);
-    if (file.reason.empty())
-        file.kind = ModuleFile::Kind::Sound;
+    if (!file.reason.empty()) {
+        ::close(fd);
+        return file;
+    }
+    // Kept open: what is loaded is this file, not whatever the name holds by then.
+    file.kind = ModuleFile::Kind::Sound;
+    file.fd = fd;
     return file;
+}
+
+bool isPrivateGroup(gid_t gid, uid_t user)
+{
+    const passwd* account = ::getpwuid(user);
+    if (account == nullptr)
+        return false;
+    const std::string name = account->pw_name;
+    const group* entry = ::getgrgid(gid);
+    if (entry == nullptr || name != entry->gr_name)
+        return false;
+    for (char** member = entry->gr_mem; *member != nullptr; ++member)
+        if (name != *member)
+            return false;
+    // Whoever has it as their primary group belongs to it without being listed.
+    bool alone = true;
+    ::setpwent();
+    while (const passwd* other = ::getpwent())
+        if (other->pw_gid == gid && other->pw_uid != user)
+            alone = false;
+    ::endpwent();
+    return alone;
+}
+
+ModuleFile::ModuleFile(ModuleFile&& other) noexcept
+    : kind(other.kind), path(std::move(other.path)), reason(std::move(other.reason)),
+      fd(std::exchange(other.fd, -1))
+{
+}
+
+ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        kind = other.kind;
+        path = std::move(other.path);
+        reason = std::move(other.reason);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+ModuleFile::~ModuleFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::string ModuleFile::loadName() const
+{
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 } // namespace duskwell::front

@@ -46,6 +46,7 @@ Asked askWaylandInstance(const InstanceRequest& request)
         return {Asked::Kind::Unanswered, std::nullopt}; // this user's Duskwell, busy or stuck
     case Reach::OtherUser:
     case Reach::Denied:
+    case Reach::NotDuskwell:
     case Reach::NoListener:
         break;
     }
@@ -79,7 +80,7 @@ Asked askDisplayHolder(const InstanceRequest& request)
     // is tried once.
     ChannelAnswer answer;
     if (!address.empty())
-        answer = askOnce(address, request, kAnswerTimeoutMs);
+        answer = askOnce(address, request, kAnswerTimeoutMs, kGreetingMs);
     switch (answer.reach) {
     case Reach::Answered:
         return {Asked::Kind::Answered, std::move(answer.reply)};
@@ -94,11 +95,12 @@ Asked askDisplayHolder(const InstanceRequest& request)
             claim.askToRaise(holder, platform::kRaiseAnswerMs))
             return {Asked::Kind::Answered, InstanceReply{InstanceReply::Kind::Raised, {}}};
         return {};
+    case Reach::NotDuskwell:
     case Reach::NoListener:
         break;
     }
-    // No socket published, or nothing listening where it says: not a Duskwell, and whether to
-    // start one anyway is the full program's to decide.
+    // No socket published, nothing listening where it says, or a listener that does not greet as
+    // one: not a Duskwell, and whether to start one anyway is the full program's to decide.
     return {};
 }
 

@@ -26,6 +26,7 @@ enum class LayerProblem {
     ExtensionOff,        // GNOME on Wayland: the extension is installed but GNOME does not run it
     ExtensionOutOfDate,  // GNOME on Wayland: GNOME Shell refuses the extension as made for older
                          // versions of it
+    ExtensionTaken,      // GNOME on Wayland: the extension obeys another program, not Duskwell
 };
 
 // Why warmth cannot reach the screen here.
@@ -74,10 +75,7 @@ public:
     /// whether or not the tint shows; 1, 1, 1 gives the screens back their own colours.
     virtual void setWarmth(const WarmthGain& /*gain*/) {}
     /// Why warmth cannot reach the screen now; nothing when it can.
-    virtual std::optional<WarmthProblem> warmthProblem() const
-    {
-        return WarmthProblem::NoRoute;
-    }
+    virtual std::optional<WarmthProblem> warmthProblem() const { return WarmthProblem::NoRoute; }
 };
 
 } // namespace duskwell::platform

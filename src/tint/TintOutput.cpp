@@ -46,6 +46,10 @@ std::string whatToDo(platform::LayerProblem problem)
                "Duskwell's GNOME Shell extension, and it is not installed. Install Duskwell from "
                "its package, which brings the extension, log out and back in, then run:\n\n" +
                enable;
+    case platform::LayerProblem::ExtensionTaken:
+        return "Duskwell's tint does not show: its GNOME Shell extension obeys another program "
+               "that holds Duskwell's own name on the session bus. The tint and warmth show as "
+               "soon as that program ends.";
     case platform::LayerProblem::ExtensionOff:
         return "Duskwell cannot tint this screen yet: its GNOME Shell extension is installed but "
                "not running. Run:\n\n" +
@@ -228,6 +232,34 @@ std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
     if (m_gammaUsable)
         return std::nullopt;
     return m_gamma->offered() ? platform::WarmthProblem::NoRamps : platform::WarmthProblem::NoRoute;
+}
+
+std::optional<platform::LayerProblem> TintOutput::problem() const
+{
+    if (!m_wanted || !m_layerMade || m_gammaUsable)
+        return std::nullopt;
+    return m_layer->problem();
+}
+
+std::string notShownText(platform::LayerProblem problem)
+{
+    switch (problem) {
+    case platform::LayerProblem::NoCompositor:
+        return "no compositing manager runs";
+    case platform::LayerProblem::NoClickThroughLayer:
+        return "this desktop allows no tint layer";
+    case platform::LayerProblem::Withdrawn:
+        return "the desktop took the tint layer away";
+    case platform::LayerProblem::ExtensionMissing:
+        return "the GNOME Shell extension is not installed";
+    case platform::LayerProblem::ExtensionOff:
+        return "the GNOME Shell extension is off";
+    case platform::LayerProblem::ExtensionOutOfDate:
+        return "GNOME Shell refuses the extension as out of date";
+    case platform::LayerProblem::ExtensionTaken:
+        return "the GNOME Shell extension obeys another program";
+    }
+    return "the desktop does not show it";
 }
 
 void TintOutput::settle()

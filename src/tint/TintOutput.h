@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace duskwell {
 
@@ -30,6 +31,10 @@ class Dialogs;
 // Warmth goes to a layer that carries it itself (GNOME's extension), else to the ramps, beside
 // the tint: with the tint when the ramps carry it too, alone when the layer draws the tint. It
 // stays off the ramps while it is neutral, and while another night light keeps them.
+// Why the tint the user asked for is not on the screen, a few words for the status line and the
+// tray: "the GNOME Shell extension is off".
+std::string notShownText(platform::LayerProblem problem);
+
 class TintOutput : public platform::OverlayWindow {
 public:
     // dialogs must outlive this object.
@@ -54,7 +59,10 @@ public:
     void coverDisplays() override;
     void setWarmth(const WarmthGain& gain) override;
     std::optional<platform::WarmthProblem> warmthProblem() const override;
-    std::optional<platform::LayerProblem> problem() const override { return m_layer->problem(); }
+    // What keeps the tint the panel asks for off the screen: the layer cannot show it and the
+    // ramps cannot carry it. Nothing while it shows, or while it is not asked for.
+    std::optional<platform::LayerProblem> problem() const override;
+    // Called when the layer's problem, or whether another night light holds the colours, changes.
     void onProblemChanged(std::function<void()> changed) override
     {
         m_onProblemChanged = std::move(changed);
@@ -72,6 +80,7 @@ private:
     std::unique_ptr<platform::OverlayWindow> m_layer;
     std::unique_ptr<platform::DisplayGamma> m_gamma;
     platform::Dialogs& m_dialogs;
+    std::function<void()> m_onProblemChanged;
     QObject m_postTarget;  // the posted message dies with this object
     UniformLayer m_colour; // what the layer shows, for the ramps
     int m_width = 0, m_height = 0;
@@ -92,7 +101,6 @@ private:
     bool m_wanted = false;  // the panel asked for the tint to be shown
     bool m_gammaOn = false; // our ramps are on the displays
     bool m_told = false;
-    std::function<void()> m_onProblemChanged;
     // While the warmth waits for another night light: whether it has let go.
     QTimer m_watch;
     // Once, a while after our ramps went on: whether another program set its own over them.

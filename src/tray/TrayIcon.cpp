@@ -9,6 +9,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -16,9 +18,8 @@ namespace duskwell {
 
 namespace {
 
-// A tray that goes away shows no sign of it to the icon: looked at this often.
-constexpr int kTrayWatchMs = 2000;
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 // Whether a StatusNotifier watcher runs with a host that shows its items: where one does, Qt
 // shows the icon through it rather than in an XEmbed tray.
@@ -27,7 +28,7 @@ bool statusNotifierHostThere()
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcher))
         return false;
-    QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
+    QDBusInterface watcher(kWatcher, kWatcherPath, kWatcher, bus);
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
@@ -140,9 +141,35 @@ TrayIcon::TrayIcon(Commands commands, QObject* parent)
     m_icon.show();
     m_viaWatcher = statusNotifierHostThere();
     m_trayWasThere = trayThere();
-    m_trayWatch.setInterval(kTrayWatchMs);
-    connect(&m_trayWatch, &QTimer::timeout, this, [this] { followTray(); });
-    m_trayWatch.start();
+    followTrayEvents();
+}
+
+void TrayIcon::followTrayEvents()
+{
+    // The icon itself hears nothing when its tray goes: every sign of a change is followed, each
+    // when it happens, so a tray gone twice in quick succession is seen twice and a quiet program
+    // never wakes to look. Each sign only prompts a fresh look; what counts is what is there.
+    // Qt's public headers only name the native interface; it is a QObject and nothing else
+    // (single inheritance), so the pointer is that QObject's.
+    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    // On X11, Qt's tracker of the tray selection's owner: the owner's window destroyed, or a new
+    // owner's announcement on the root window.
+    if (native != nullptr &&
+        native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+        connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(followTray()),
+                Qt::QueuedConnection);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    // The watcher's name on the bus: ended, or taken by a new watcher.
+    auto* watcher =
+        new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayIcon::followTray,
+            Qt::QueuedConnection);
+    // A host that shows the items registering with the watcher, or leaving it.
+    for (const char* name : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+        bus.connect(kWatcher, kWatcherPath, kWatcher, QString::fromLatin1(name), this,
+                    SLOT(followTray()));
 }
 
 bool TrayIcon::trayThere() const

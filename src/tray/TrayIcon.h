@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -43,9 +42,6 @@ public:
     bool available() const;
     // Says, the first time only, that the program goes on in the tray after the panel closed.
     void sayStillRunning();
-    // Looks whether the tray is there now: gone, trayLost; back, the icon is shown in it again.
-    // Also run by a timer every few seconds.
-    void followTray();
 
     QMenu* menu() { return &m_menu; }
     QString toolTip() const { return m_icon.toolTip(); }
@@ -64,6 +60,12 @@ public:
     QAction* ShowPanel = nullptr;
     QAction* Quit = nullptr;
 
+public slots:
+    // Looks whether the tray is there now: gone, trayLost; back, the icon is shown in it again.
+    // Run on every sign that the tray changed: the XEmbed tray's window went or a new one
+    // announced itself, the StatusNotifier watcher's name changed owner, a host came or went.
+    void followTray();
+
 signals:
     // The tray the icon was in went away (its panel restarted, the watcher or the tray ended):
     // nothing shows the icon now.
@@ -71,6 +73,7 @@ signals:
 
 private:
     bool trayThere() const;
+    void followTrayEvents();
 
     Commands m_commands;
     QMenu m_menu;
@@ -80,7 +83,6 @@ private:
     bool m_told = false;
     bool m_viaWatcher = false; // a StatusNotifier host showed the icon at start, not XEmbed
     bool m_trayWasThere = false;
-    QTimer m_trayWatch;
 };
 
 } // namespace duskwell

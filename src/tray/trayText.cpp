@@ -11,11 +11,12 @@ std::string trayToolTip(const TrayState& state)
     std::string text = "Duskwell: " + switchText + ", " + (state.tint.empty() ? "-" : state.tint) +
                        ", " + std::to_string(state.darkness);
     const int warmth = state.warmthShown.value_or(state.warmth);
-    if (warmth != kWarmthNeutral) {
+    if (warmth != kWarmthNeutral)
         text += ", " + std::to_string(warmth) + " K";
-        if (!state.warmthNote.empty())
-            text += " (" + state.warmthNote + ')';
-    }
+    if (state.on && state.pausedUntil.empty() && !state.notShown.empty())
+        text += " (not shown: " + state.notShown + ")";
+    else if (warmth != kWarmthNeutral && !state.warmthNote.empty())
+        text += " (" + state.warmthNote + ')';
     return text;
 }
 

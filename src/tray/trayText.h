@@ -21,11 +21,14 @@ struct TrayState {
     std::string warmthNote;
     std::string warmthProblem;  // the Warmth menu's line on why it cannot show; empty when it can
     bool warmthNoRoute = false; // no way to the screen at all: the steps cannot be chosen
+    std::string notShown;       // while on, why the screen does not show the tint; empty if it does
 };
 
 // "Duskwell: On, Gray, 85", "Duskwell: Off, Gray, 85" or "Duskwell: Paused until 22:15, Gray, 85",
-// and the warmth when it is not neutral: "Duskwell: On, Gray, 85, 3400 K", or "Duskwell: On, Gray,
-// 85, 3400 K (not shown: another night light is on)".
+// and the warmth when it is not neutral: "Duskwell: On, Gray, 85, 3400 K"; last, what keeps it off
+// the screen: while on and the tint not shown, why ("Duskwell: On, Gray, 85 (not shown: the GNOME
+// Shell extension is off)"), else why the warmth is not shown ("Duskwell: On, Gray, 85, 3400 K
+// (not shown: another night light is on)").
 std::string trayToolTip(const TrayState& state);
 
 } // namespace duskwell

@@ -147,6 +147,12 @@ TEST(Command, StatusLineShowsSwitchTintAndDarkness)
     // A warmth is a fourth word, only when it is not neutral: the first three stay as they were.
     EXPECT_EQ(statusLine(true, "Gray", 85, {}, 6500), "On Gray 85");
     EXPECT_EQ(statusLine(true, "Gray", 85, {}, 3400), "On Gray 85 3400K");
+    // Switched on, and not on the screen: why, after the values scripts read.
+    EXPECT_EQ(
+        statusLine(true, "Gray", 85, {}, 2700, {}, "the GNOME Shell extension obeys another program"),
+        "On Gray 85 2700K (not shown: the GNOME Shell extension obeys another program)");
+    EXPECT_EQ(statusLine(false, "Gray", 85, {}, 6500, {}, "the GNOME Shell extension is off"),
+              "Off Gray 85");
     EXPECT_EQ(statusLine(false, "", 30, {}, 1900), "Off - 30 1900K");
     EXPECT_EQ(statusLine(false, "Gray", 85, "22:15", 2700), "Paused Gray 85 2700K until 22:15");
     // Two-word tints keep their blank: the darkness is the first word of digits, the warmth the

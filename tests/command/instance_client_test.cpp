@@ -24,7 +24,9 @@ class Listener {
 public:
     enum class Behaviour { Answer, HangUp, StaySilent, Flood };
 
-    Listener(const std::string& path, Behaviour behaviour, std::string answer = {})
+    // greeting is what it says on accepting, before it reads: a Duskwell's, or anything else.
+    Listener(const std::string& path, Behaviour behaviour, std::string answer = {},
+             std::string greeting = std::string(kGreeting))
         : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         sockaddr_un address{};
@@ -32,7 +34,8 @@ public:
         std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
         EXPECT_EQ(::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
         EXPECT_EQ(::listen(m_fd, 1), 0);
-        m_thread = std::thread([this, behaviour, answer] { serve(behaviour, answer); });
+        m_thread = std::thread(
+            [this, behaviour, answer, greeting] { serve(behaviour, answer, greeting); });
     }
     ~Listener()
     {
@@ -48,11 +51,13 @@ public:
     std::string received() const { return m_received; }
 
 private:
-    void serve(Behaviour behaviour, const std::string& answer)
+    void serve(Behaviour behaviour, const std::string& answer, const std::string& greeting)
     {
         m_client = ::accept(m_fd, nullptr, nullptr);
         if (m_client < 0)
             return;
+        // MSG_NOSIGNAL: a launch that hung up on it must not end the test.
+        (void)!::send(m_client, greeting.data(), greeting.size(), MSG_NOSIGNAL);
         char c = 0;
         while (::read(m_client, &c, 1) == 1) {
             m_received += c;
@@ -62,7 +67,7 @@ private:
         switch (behaviour) {
         case Behaviour::Answer:
             // And hangs up, as the running Duskwell does once it has answered.
-            (void)!::write(m_client, answer.data(), answer.size());
+            (void)!::send(m_client, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::shutdown(m_client, SHUT_RDWR);
             break;
         case Behaviour::HangUp:
@@ -145,6 +150,39 @@ TEST(InstanceClient, GivesUpOnAListenerThatMisbehaves)
         const ChannelAnswer answer = askOnce(path, kDarker, row.timeoutMs);
         EXPECT_EQ(answer.reach, Reach::Silent);
         EXPECT_EQ(answer.reply, std::nullopt);
+    }
+}
+
+TEST(InstanceClient, TellsNothingToAListenerThatDoesNotGreetAsADuskwell)
+{
+    // What else of this user's may listen at an address the display's holder names: a session
+    // bus or an X server waits for its client to speak first; other servers greet in their own
+    // words. Each must hear nothing and count as no Duskwell, within the greeting's time.
+    struct Row {
+        const char* name;
+        Listener::Behaviour behaviour;
+        std::string greeting;
+    };
+    const Row rows[] = {
+        {"it waits for the client to speak", Listener::Behaviour::StaySilent, ""},
+        {"it greets in other words", Listener::Behaviour::Answer, "220 ready\n"},
+        {"it greets with part of a Duskwell's greeting", Listener::Behaviour::Answer,
+         std::string(kGreeting.substr(0, 8))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("s")).toStdString();
+        ChannelAnswer answer;
+        std::string received;
+        {
+            Listener listener(path, row.behaviour, "status\tOn Gray 85\n", row.greeting);
+            answer = askOnce(path, kDarker, 2000, 300);
+            received = listener.received();
+        }
+        EXPECT_EQ(answer.reach, Reach::NotDuskwell);
+        EXPECT_EQ(answer.reply, std::nullopt);
+        EXPECT_EQ(received, "");
     }
 }
 

@@ -3,7 +3,7 @@
 full program only from a file it can trust.
 
 Usage: front_e2e.py answers-without-toolkit DUSKWELL XHELPER
-       front_e2e.py module-checks DUSKWELL IMPOSTOR
+       front_e2e.py module-checks DUSKWELL IMPOSTOR SWAPPER
 answers-without-toolkit: on a composited Xvfb display with a running Duskwell, each command a
 user binds to a key is run with the dynamic loader reporting every library it opens: it must do
 its work (seen through --status and the screen) and open no Qt library, which is what made it slow.
@@ -11,7 +11,9 @@ module-checks: copies of the command beside a module that is cut short, a FIFO, 
 a library that merely exports the entry point (IMPOSTOR), one whose identity section's size is
 off by a byte, or in a folder another user owns, anyone can write, or a group other than the
 user's own can write: each launch ends at once with one line naming the file and why, exit 1, and
-never runs what it found; --help and --version work with no module at all.
+never runs what it found; --help and --version work with no module at all. A module renamed over
+at the moment of loading (SWAPPER, preloaded) is not what runs: the checked one is. A folder and
+module the user's own private group may write (a umask of 002) load.
 Exits 0 on success; prints what it saw otherwise.
 """
 import glob
@@ -67,11 +69,12 @@ def answers_without_toolkit(session):
 MODULE = "duskwell-app.so"
 
 
-def launch(program, home, *args):
+def launch(program, home, *args, extra_env=None):
     """Runs program without a display, so the full program, once loaded, says so and ends."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     env.update(HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    env.update(extra_env or {})
     return subprocess.run([program, *args], env=env, capture_output=True, text=True, timeout=20)
 
 
@@ -117,7 +120,22 @@ def another_group():
     return None
 
 
-def module_checks(duskwell, impostor):
+def private_group():
+    """This user's own private group (its name, no other member), or None."""
+    account = pwd.getpwuid(os.getuid())
+    try:
+        group = grp.getgrnam(account.pw_name)
+    except KeyError:
+        return None
+    if any(member != account.pw_name for member in group.gr_mem):
+        return None
+    if any(other.pw_gid == group.gr_gid and other.pw_uid != account.pw_uid
+           for other in pwd.getpwall()):
+        return None
+    return group.gr_gid
+
+
+def module_checks(duskwell, impostor, swapper):
     with open(os.path.join(os.path.dirname(duskwell), MODULE), "rb") as f:
         module = f.read()
     identity = re.search(rb"Duskwell [0-9.]+ build ([0-9a-f]{16})\0", module)
@@ -202,6 +220,39 @@ def module_checks(duskwell, impostor):
         else:
             print("SKIP another user's folder: needs root to give files away")
 
+        # The folder's owner renames a library over the module just as the command loads it.
+        swapped = place(os.path.join(top, "swapped"), duskwell, module)
+        target = os.path.join(os.path.dirname(swapped), MODULE)
+        with open(target + ".new", "wb") as f:
+            f.write(impostor_bytes)
+        done = launch(swapped, top, extra_env={"LD_PRELOAD": swapper, "SWAP_FROM": target + ".new",
+                                               "SWAP_TO": target})
+        with open(target, "rb") as f:
+            renamed = f.read() == impostor_bytes
+        if not renamed or "impostor ran" in done.stdout or "DISPLAY is not set" not in done.stderr:
+            raise Failure("a module swapped at load (renamed %s): exit %d, %r, %r"
+                          % (renamed, done.returncode, done.stdout, done.stderr))
+
+        # A umask of 002 with a group of one's own: the build or installation is still ours.
+        own_group = private_group()
+        if own_group is not None:
+            shared = place(os.path.join(top, "own-group"), duskwell, module)
+            for path in (os.path.dirname(shared), os.path.join(os.path.dirname(shared), MODULE)):
+                os.chown(path, -1, own_group)
+                os.chmod(path, os.stat(path).st_mode | 0o020)
+            done = launch(shared, top)
+            if "DISPLAY is not set" not in done.stderr:
+                raise Failure("a folder and module of our own private group: %r" % done.stderr)
+        else:
+            print("SKIP our own private group: this user has none")
+        if os.geteuid() == 0:
+            for name, to_chmod in (("folder", "bin"), ("module", os.path.join("bin", MODULE))):
+                program = place(os.path.join(top, "group-" + name), duskwell, module)
+                path = os.path.join(top, "group-" + name, to_chmod)
+                shutil.chown(path, group="nogroup")
+                os.chmod(path, os.stat(path).st_mode | 0o020)
+                refused("a %s another group can write" % name, program, "others can write")
+
         bare = place(os.path.join(top, "bare"), duskwell)
         for args in (["--help"], ["--version"]):
             done = launch(bare, top, *args)
@@ -213,11 +264,12 @@ def module_checks(duskwell, impostor):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("answers-without-toolkit", "module-checks"):
+    wanted = {"answers-without-toolkit": 4, "module-checks": 5}
+    if sys.argv[1:2] == [] or len(sys.argv) != wanted.get(sys.argv[1]):
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     if sys.argv[1] == "module-checks":
         sys.exit(run_case("module-checks", lambda: None,
-                          lambda _: module_checks(sys.argv[2], sys.argv[3])))
+                          lambda _: module_checks(*sys.argv[2:5])))
     sys.exit(run_case("answers-without-toolkit", lambda: Session(sys.argv[2], sys.argv[3]),
                       answers_without_toolkit))

@@ -5,11 +5,11 @@ Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: 
 panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
 set), or wayland-unset and wayland-stale: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset
 or naming no socket, as a launcher may start Duskwell (it finds the shell's socket in the runtime
-folder), or wayland-outdated (below); or monitors-2 and monitors-3: tint and warmth on every
-monitor of a shell with that many, each with a white GTK window of its own, read by pixels, a
-click reaching each window, and --off giving every monitor its own colours back. The extension's
-files are installed in the home folder before the shell starts, but not enabled; then, as a user
-would see it:
+folder), or wayland-outdated or wayland-taken (below); or monitors-2 and monitors-3: tint and
+warmth on every monitor of a shell with that many, each with a white GTK window of its own, read
+by pixels, a click reaching each window, and --off giving every monitor its own colours back. The
+extension's files are installed in the home folder before the shell starts, but not enabled; then,
+as a user would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
   says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
@@ -30,6 +30,11 @@ With wayland-outdated the extension's metadata names only a GNOME older than any
 and it is enabled: GNOME Shell refuses it as out of date, Duskwell shows one note and lays nothing
 over the screen (a click still reaches the GTK window), and once GNOME's version check is lifted
 as the note advises (gsettings), the tint appears without restarting Duskwell.
+With wayland-taken, other programs of the user call the extension before Duskwell
+can: one that set a colour first and lives on, one that hides the tint in a loop while Duskwell
+restarts; Duskwell's tint shows all the same and --status says "On Gray 85". A program that holds
+Duskwell's own bus name first keeps the tint away, and --status says it is not shown, until that
+program ends.
 The pointer is a virtual one the shell makes (org.gnome.Shell.Eval), and pixels come from the
 shell's own screenshots. Exits 0 on success; prints what it saw otherwise.
 
@@ -121,6 +126,37 @@ GLib.MainLoop().run()
 """
 
 
+# Calls the extension as another program of the user would: once, then lives on, or again and
+# again ("loop"); first taking a bus name of its own choosing ("-" for none). Says "obeyed" or
+# "refused" each time the answer changes.
+CALLER_PY = r"""
+import sys, time
+from gi.repository import Gio, GLib
+name, path, own, mode, method = sys.argv[1:6]
+values = tuple(float(v) for v in sys.argv[6:])
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+if own != "-":
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "RequestName", GLib.Variant("(su)", (own, 4)), None, 0, 5000, None)
+said = None
+while True:
+    try:
+        bus.call_sync(name, path, name, method,
+                      GLib.Variant("(" + "d" * len(values) + ")", values) if values else None,
+                      None, 0, 5000, None)
+        answer = "obeyed"
+    except GLib.Error as error:
+        answer = "refused" if "AccessDenied" in str(error) else "error " + str(error)
+    if answer != said:
+        print(answer, flush=True)
+        said = answer
+    if mode != "loop":
+        break
+    time.sleep(0.05)
+GLib.MainLoop().run()
+"""
+
+
 class Shell:
     """A headless GNOME Shell with its own session and system buses, in a folder of its own."""
 
@@ -146,6 +182,7 @@ class Shell:
         source = open(os.path.join(target, "extension.js")).read()
         self.tint_name = re.search(r"TINT_BUS_NAME = '([^']+)'", source).group(1)
         self.tint_path = re.search(r"TINT_OBJECT_PATH = '([^']+)'", source).group(1)
+        self.app_name = re.search(r"APP_BUS_NAME = '([^']+)'", source).group(1)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                     "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
                     "XDG_DATA_HOME": os.path.join(home, ".local/share"), "LANG": "C.UTF-8",
@@ -317,6 +354,91 @@ class Shell:
                     process.wait()
 
 
+def taken(shell, duskwell, folder):
+    env = dict(shell.env, QT_QPA_PLATFORM="wayland")
+    app_log = open(os.path.join(folder, "duskwell.log"), "w")
+    enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
+                             capture_output=True, text=True, timeout=20)
+    if enabled.returncode != 0:
+        raise Failure("gnome-extensions enable: %s" % enabled.stderr.strip())
+    wait_for("the extension", lambda: shell.call_tint("GetTint").returncode == 0, WAIT_SECONDS)
+
+    def caller(mode, method, *values, own="-"):
+        process = shell.start(["/usr/bin/python3", "-c", CALLER_PY, shell.tint_name,
+                               shell.tint_path, own, mode, method, *values],
+                              stdout=subprocess.PIPE, text=True)
+        answer = process.stdout.readline().strip()
+        if answer != "obeyed":
+            raise Failure("another program's %s before Duskwell: %s" % (method, answer))
+        return process
+
+    def start():
+        return shell.start([duskwell], env=env, stdout=app_log, stderr=subprocess.STDOUT)
+
+    def status():
+        return subprocess.run([duskwell, "--status"], env=env, capture_output=True, text=True,
+                              timeout=30).stdout.strip()
+
+    def stop(process):
+        process.send_signal(signal.SIGKILL)
+        process.wait()
+
+    def tinted_a_while(what):
+        shell.wait_pixel(what, PROBE, WHITE_TINTED)
+        for _ in range(5):
+            time.sleep(0.4)
+            seen = shell.pixel(*PROBE)
+            if not seen or any(abs(v - WHITE_TINTED) > TOLERANCE for v in seen):
+                raise Failure("%s: then the screen showed %s" % (what, seen))
+        said = status()
+        if said != "On Gray 85":
+            raise Failure("%s: --status said %r" % (what, said))
+
+    def log():
+        return open(app_log.name).read()
+
+    # A program set its own colour first and lives on.
+    first = caller("once", "SetTint", "1", "0", "0", "0.5")
+    shell.wait_pixel("the other program's colour", PROBE, (255, 128, 128))
+    app = start()
+    try:
+        tinted_a_while("Duskwell's tint beside the program that set a colour first")
+    except Failure as error:
+        raise Failure("%s (log: %s)" % (error, log()))
+
+    # Killed, and started again while another program hides the tint in a loop.
+    stop(app)
+    hider = caller("loop", "Hide")
+    app = start()
+    try:
+        tinted_a_while("Duskwell's tint beside a program hiding it in a loop")
+    except Failure as error:
+        raise Failure("%s (log: %s)" % (error, log()))
+    stop(app)
+    stop(hider)
+    stop(first)
+
+    # A program that holds Duskwell's own name is obeyed: Duskwell says its tint does not show.
+    holder = caller("loop", "Hide", own=shell.app_name)
+    app = start()
+    try:
+        said = wait_for("--status to say the tint does not show",
+                        lambda: "(not shown: " in status() and status(), WAIT_SECONDS)
+    except Failure as error:
+        raise Failure("%s: %r (log: %s)" % (error, status(), log()))
+    if not said.startswith("On Gray 85 (not shown: "):
+        raise Failure("--status said %r" % said)
+    if shell.pixel(*PROBE) != (255, 255, 255):
+        raise Failure("the screen shows %s while another program has the extension"
+                      % (shell.pixel(*PROBE),))
+    stop(holder)
+    try:
+        tinted_a_while("Duskwell's tint once the program holding its name ended")
+    except Failure as error:
+        raise Failure("%s (log: %s)" % (error, log()))
+    stop(app)
+
+
 def run(duskwell, extension, platform, lost):
     folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
     shell = None
@@ -338,6 +460,10 @@ def run(duskwell, extension, platform, lost):
 
         def clicks():
             return open(clicks_log.name).read().split("\n")[:-1]
+
+        if lost == "taken":
+            taken(shell, duskwell, folder)
+            return
 
         # A pointer on the seat, resting where GNOME may open the panel.
         shell.click(700, 300)
@@ -705,8 +831,8 @@ def main():
     platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
     monitors = platform == "monitors" and variant in ("2", "3")
     if not monitors and (platform not in DECORATION_SIDE
-                         or variant not in ("", "unset", "stale", "outdated")
-                         or (variant == "outdated" and platform != "wayland")):
+                         or variant not in ("", "unset", "stale", "outdated", "taken")
+                         or (variant in ("outdated", "taken") and platform != "wayland")):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])

@@ -21,6 +21,10 @@ Usage: single_instance_e2e.py CASE DUSKWELL XHELPER, CASE one of:
                         for a Duskwell's) and names the holder; options and --status reach it,
                         also after the client takes the selection from a running Duskwell
                         (root only: the socket is nobody's)
+  squatter-own-socket   an X client holds the selection and names a socket of this user's that
+                        waits for its client to speak (as the session bus does): a plain launch
+                        starts and names the holder once, --status reaches it, and not a byte is
+                        written into that socket
   runtime-folder-taken  no XDG_RUNTIME_DIR, and another user (nobody) made the fallback folders
                         first: the command line still reaches the running Duskwell, and nothing
                         is written in that user's folders or at the filesystem root (root only)
@@ -263,6 +267,7 @@ def squatter(session):
             except OSError:
                 return
             with connection:
+                connection.sendall(b"duskwell instance channel 1\n")
                 connection.recv(4096)
                 connection.sendall(b"status\t\x1b]0;owned\x07On Gray 85\n")
     threading.Thread(target=answer, daemon=True).start()
@@ -336,6 +341,55 @@ def squatter_elsewhere(session):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def squatter_own_socket(session):
+    # This user's own socket that waits for its client to speak first, as a bus or an X server
+    # does, recording every byte it is sent.
+    path = session.path("waits.socket")
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(path)
+    server.listen(16)
+    received = []
+
+    def record():
+        while True:
+            try:
+                connection, _ = server.accept()
+            except OSError:
+                return
+            threading.Thread(target=lambda c=connection: drain(c), daemon=True).start()
+
+    def drain(connection):
+        with connection:
+            while True:
+                data = connection.recv(4096)
+                if not data:
+                    return
+                received.append(data)
+    threading.Thread(target=record, daemon=True).start()
+
+    squat = session.start([session.xhelper, "own-selection", "_DUSKWELL_S0", "_DUSKWELL_SOCKET",
+                           path], stdout=subprocess.PIPE, text=True)
+    if squat.stdout.readline().strip() != "ready":
+        raise Failure("the squatter did not take the selection")
+    first = launch(session, "first")
+    wait_steady(session, BACKGROUND)
+    if first.poll() is not None:
+        raise Failure("a plain launch beside the squatter ended with %d: %s"
+                      % (first.returncode, log(session, "first")))
+    wait_for("the control panel", lambda: any(name == "Duskwell" and int(h) > 50
+                                              for name, w, h in stacking(session)))
+    status = subprocess.run([session.duskwell, "--status"], env=session.env, capture_output=True,
+                            text=True, timeout=WAIT_SECONDS)
+    if status.stdout != "On Gray 85\n":
+        raise Failure("--status beside the squatter: %r" % (status,))
+    named = log(session, "first").count("held by the X client 0x")
+    if named != 1:
+        raise Failure("the holder was named %d times: %s" % (named, log(session, "first")))
+    server.close()
+    if received:
+        raise Failure("written into the user's own socket: %r" % b"".join(received))
+
+
 def beside_status(session):
     def status():
         return subprocess.run([session.duskwell, "--status"], env=session.env,
@@ -370,6 +424,7 @@ def beside_status(session):
 CASES = {"same-session": same_session, "other-runtime-folder": other_runtime_folder,
          "other-user": other_user, "runtime-folder-taken": runtime_folder_taken,
          "squatter": squatter, "squatter-elsewhere": squatter_elsewhere,
+         "squatter-own-socket": squatter_own_socket,
          "beside-status": beside_status}
 
 

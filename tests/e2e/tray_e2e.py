@@ -12,6 +12,9 @@ Usage: tray_e2e.py CASE DUSKWELL XHELPER WMCLOSE SNIHELPER, CASE one of:
   tray-goes           the panel closed into the tray comes back when the tray goes (trayer
                       killed, then the StatusNotifier watcher), and the icon is in the tray
                       again once a new one starts;
+  tray-goes-again     50 cycles of: the panel put away, the tray killed (the panel comes back), a
+                      new tray, the panel put away again and that tray killed at once: the
+                      panel comes back every time, with trayer and with a StatusNotifier watcher;
   hidden              --hidden tints without mapping the panel; a plain launch maps it;
   pause-restart       --pause switches the tint off and --status says until when; restarted
                       during the pause it stays off and comes back at the saved end.
@@ -90,7 +93,7 @@ def start_trayer(session):
 
 def tray_icon(session):
     """(x, y) of the centre of duskwell's icon in trayer, once it is embedded."""
-    def find():
+    def look():
         tree = session.run(["xwininfo", "-root", "-tree"])
         panel = re.search(r'^\s*(0x[0-9a-f]+) "panel":', tree, re.M)
         if not panel:
@@ -104,6 +107,12 @@ def tray_icon(session):
                     "duskwell" in session.run(["xprop", "-id", wid, "WM_CLASS"]).lower():
                 return int(x) + int(w) // 2, int(y) + int(h) // 2
         return None
+
+    def find():
+        try:
+            return look()
+        except subprocess.CalledProcessError:
+            return None  # a window that went while it was looked at: looked for afresh
     return wait_for("duskwell's icon in the tray", find)
 
 
@@ -272,6 +281,64 @@ def tray_goes(session, wmclose, sni):
                       % (lines, session.log()))
 
 
+CYCLES = 50
+
+
+def tray_goes_again(session, wmclose, sni):
+    def close_into_tray():
+        panel = wait_for("the panel", lambda: panels(session))[0]
+        session.run([wmclose, panel[0]])
+        wait_for("the panel to go at its close box", lambda: not panels(session))
+
+    def cycles(name, start_host, host):
+        """Each host killed at once after the panel went into it: how many brought it back."""
+        back = 0
+        for cycle in range(CYCLES):
+            for turn in range(2):
+                if cycle or turn:
+                    host = start_host()
+                close_into_tray()
+                host.kill()
+                host.wait()
+                try:
+                    wait_for("the panel back", lambda: panels(session), seconds=6)
+                except Failure:
+                    break
+            else:
+                back += 1
+                continue
+            # No panel and no icon: only a launch brings Duskwell back into view.
+            duskwell(session)
+        if back != CYCLES:
+            raise Failure("%s: the panel came back in %d of %d cycles (log: %s)"
+                          % (name, back, CYCLES, session.log()))
+
+    def trayer_with_icon():
+        trayer = start_trayer(session)
+        tray_icon(session)
+        return trayer
+
+    def watcher_with_item():
+        watcher = session.start([sni, "watch"], stdout=subprocess.PIPE, text=True)
+        if watcher.stdout.readline().strip() != "ready":
+            raise Failure("the watcher did not start")
+        ready, _, _ = select.select([watcher.stdout], [], [], 15)
+        if not ready or not watcher.stdout.readline().startswith("item "):
+            raise Failure("the icon did not register with the watcher (log: %s)" % session.log())
+        return watcher
+
+    trayer = start_trayer(session)
+    session.start_duskwell()
+    tray_icon(session)
+    cycles("trayer", trayer_with_icon, trayer)
+    session.app.terminate()
+    session.wait_exit()
+
+    # Qt shows the icon through a watcher only when one runs as Duskwell starts.
+    _, watcher = sni_item(session, sni)
+    cycles("the StatusNotifier watcher", watcher_with_item, watcher)
+
+
 # Without the panel, and the pause.
 
 def hidden(session, _wmclose, _sni):
@@ -328,7 +395,8 @@ def pause_restart(session, _wmclose, _sni):
 
 
 CASES = {"xembed": xembed, "close-keeps-running": close_keeps_running,
-         "status-notifier": status_notifier, "tray-goes": tray_goes, "hidden": hidden,
+         "status-notifier": status_notifier, "tray-goes": tray_goes,
+         "tray-goes-again": tray_goes_again, "hidden": hidden,
          "pause-restart": pause_restart}
 
 

@@ -4,6 +4,7 @@
 #include "platform/OverlayWindow.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct OverlayLog {
     std::vector<WarmthGain> warmths;                // every setWarmth, in order
     // What warmthProblem() answers: by default as a layer that leaves warmth to display gamma.
     std::optional<platform::WarmthProblem> warmthProblem = platform::WarmthProblem::NoRoute;
+    // What problem() answers, and whom to tell when a test changes it.
+    std::optional<platform::LayerProblem> problem;
+    std::function<void()> problemChanged;
 };
 
 class RecordingOverlay : public platform::OverlayWindow {
@@ -69,6 +73,11 @@ public:
     std::optional<platform::WarmthProblem> warmthProblem() const override
     {
         return m_log.warmthProblem;
+    }
+    std::optional<platform::LayerProblem> problem() const override { return m_log.problem; }
+    void onProblemChanged(std::function<void()> changed) override
+    {
+        m_log.problemChanged = std::move(changed);
     }
 
 private:

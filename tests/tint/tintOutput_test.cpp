@@ -254,6 +254,41 @@ TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldWhatWouldBringIt)
     }
 }
 
+TEST_F(TintOutputTest, SaysWhyTheTintAskedForDoesNotShow)
+{
+    // What the status line and the tray read: only while the tint is wanted, not shown, and not
+    // on the ramps instead.
+    composited = false;
+    why = platform::LayerProblem::ExtensionTaken;
+    make();
+    ASSERT_EQ(output->Create(0, 0, 900, 900), 0);
+    EXPECT_EQ(output->problem(), std::nullopt); // not asked for yet
+    int heard = 0;
+    output->onProblemChanged([&] { ++heard; });
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    EXPECT_EQ(output->problem(), platform::LayerProblem::ExtensionTaken);
+    EXPECT_NE(notShownText(*output->problem()).find("another program"), std::string::npos);
+    const auto told = messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("another program"), std::string::npos) << told[0];
+    compositorRuns(true);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(output->problem(), std::nullopt);
+    compositorRuns(false);
+    output->Hide();
+    EXPECT_EQ(output->problem(), std::nullopt);
+
+    // Where the ramps carry the tint instead, it shows.
+    output.reset();
+    gamma.usable = true;
+    make();
+    ASSERT_EQ(output->Create(0, 0, 900, 900), 0);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    EXPECT_EQ(output->problem(), std::nullopt);
+}
+
 TEST_F(TintOutputTest, AFailedLayerFallsBackToGammaOrReportsTheFailure)
 {
     gamma.usable = true;

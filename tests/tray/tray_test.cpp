@@ -7,6 +7,7 @@
 #include "schedule/civilTime.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include "tint/TintOutput.h"
 #include "tint/warmthText.h"
 #include "tray/TrayIcon.h"
 
@@ -113,6 +114,34 @@ TEST(Tray, EachItemRunsWhatThePanelRunsAndTheIconFollowsThePanel)
     tray->Quit->trigger();
     EXPECT_EQ(readFile(path), "#Window1Position 70,10\n#MyTint Blue\n#Darkness 95\n#Glasses On\n"
                               "#MyColor 125,125,93\n");
+}
+
+TEST(Tray, TheStatusAndTheIconSayWhileTheScreenDoesNotShowTheTint)
+{
+    test::TestPlatform doubles;
+    App app(doubles.platform());
+    app.start();
+    TrayIcon* tray = app.tray();
+    app.answer({InstanceRequest::Kind::Command, {"--warmth=2700"}});
+    ASSERT_EQ(app.statusLine(), "On Gray 85 2700K");
+
+    // Another program has the desktop's tint layer: it is said at once, without asking.
+    doubles.overlay.problem = platform::LayerProblem::ExtensionTaken;
+    ASSERT_TRUE(doubles.overlay.problemChanged);
+    doubles.overlay.problemChanged();
+    const std::string why = notShownText(platform::LayerProblem::ExtensionTaken);
+    EXPECT_EQ(app.statusLine(), "On Gray 85 2700K (not shown: " + why + ")");
+    EXPECT_EQ(tray->toolTip().toStdString(),
+              "Duskwell: On, Gray, 85, 2700 K (not shown: " + why + ")");
+    // Switched off, there is nothing to miss.
+    app.window1()->Checkbox1->click();
+    EXPECT_EQ(app.statusLine(), "Off Gray 85 2700K");
+    app.window1()->Checkbox1->click();
+
+    doubles.overlay.problem.reset();
+    doubles.overlay.problemChanged();
+    EXPECT_EQ(app.statusLine(), "On Gray 85 2700K");
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85, 2700 K");
 }
 
 TEST(Tray, TheWarmthMenuChoosesAsThePanelDoesWithOneRadioMark)

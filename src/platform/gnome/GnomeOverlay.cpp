@@ -47,6 +47,11 @@ QString tintBusName()
     return QString::fromLatin1(build::kTintBusName);
 }
 
+QString appBusName()
+{
+    return QString::fromLatin1(build::kAppBusName);
+}
+
 QString tintObjectPath()
 {
     return QString::fromLatin1(build::kTintObjectPath);
@@ -110,6 +115,7 @@ GnomeOverlay::GnomeOverlay(std::vector<std::string> extensionFolders, QDBusConne
 GnomeOverlay::~GnomeOverlay()
 {
     if (m_made) {
+        m_bus.unregisterService(appBusName());
         m_bus.disconnect(QString(), tintObjectPath(), tintBusName(), QStringLiteral("Ready"),
                          m_signals.get(), SLOT(onReady(QDBusMessage)));
         m_bus.disconnect(kColorName, kColorPath, kProperties, QStringLiteral("PropertiesChanged"),
@@ -155,6 +161,11 @@ int GnomeOverlay::Create(int /*left*/, int /*top*/, int width, int height)
     QObject::connect(
         m_watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, m_watcher.get(),
         [this](const QString& name, const QString&, const QString&) { namesChanged(name); });
+    // The extension obeys whoever owns this name before anyone else, so another program that
+    // called it first cannot keep Duskwell's tint away. Queued: a program holding the name now
+    // hands it to Duskwell when it ends, and the extension then says it is ready.
+    m_bus.interface()->registerService(appBusName(), QDBusConnectionInterface::QueueService,
+                                       QDBusConnectionInterface::DontAllowReplacement);
     m_made = true;
     locate();
     readNightLight();
@@ -189,6 +200,8 @@ void GnomeOverlay::setWarmth(const WarmthGain& gain)
 
 std::optional<LayerProblem> GnomeOverlay::problem() const
 {
+    if (m_made && m_running && m_refused)
+        return LayerProblem::ExtensionTaken;
     if (!m_made || m_running || m_stateQuery)
         return std::nullopt;
     if (m_outOfDate)
@@ -279,19 +292,17 @@ void GnomeOverlay::askState()
                                                        QStringLiteral("GetExtensionInfo"));
     call << extensionUuid();
     call.setAutoStartService(false);
-    m_stateQuery =
-        std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, kCallTimeoutMs));
-    QObject::connect(m_stateQuery.get(), &QDBusPendingCallWatcher::finished, m_stateQuery.get(),
-                     [this] {
-                         const QDBusMessage reply = m_stateQuery->reply();
-                         m_stateQuery.release()->deleteLater();
-                         // A shell that cannot say is taken not to refuse it.
-                         m_outOfDate = reply.type() == QDBusMessage::ReplyMessage &&
-                                       !reply.arguments().isEmpty() &&
-                                       outOfDate(reply.arguments().constFirst());
-                         m_running = false;
-                         problemsChanged();
-                     });
+    m_stateQuery = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, kCallTimeoutMs));
+    QObject::connect(
+        m_stateQuery.get(), &QDBusPendingCallWatcher::finished, m_stateQuery.get(), [this] {
+            const QDBusMessage reply = m_stateQuery->reply();
+            m_stateQuery.release()->deleteLater();
+            // A shell that cannot say is taken not to refuse it.
+            m_outOfDate = reply.type() == QDBusMessage::ReplyMessage &&
+                          !reply.arguments().isEmpty() && outOfDate(reply.arguments().constFirst());
+            m_running = false;
+            problemsChanged();
+        });
 }
 
 void GnomeOverlay::stateChanged(const QDBusMessage& signal)
@@ -350,10 +361,12 @@ void GnomeOverlay::nightLightChanged(bool active)
 
 void GnomeOverlay::setRunning(bool running)
 {
-    const bool changed = running != m_running;
+    const bool changed = running != m_running || (!running && m_refused);
     m_running = running;
     if (running)
         m_outOfDate = false;
+    else
+        m_refused = false;
     // A newly found extension shows nothing until told; one that went took its tint along.
     if (running) {
         m_retries = 0;
@@ -362,6 +375,14 @@ void GnomeOverlay::setRunning(bool running)
     }
     if (changed)
         problemsChanged();
+}
+
+void GnomeOverlay::setRefused(bool refused)
+{
+    if (refused == m_refused)
+        return;
+    m_refused = refused;
+    problemsChanged();
 }
 
 void GnomeOverlay::problemsChanged()
@@ -437,11 +458,22 @@ void GnomeOverlay::sent()
         // when that one is gone (Ready), and then the state goes again.
         if (!m_toldRefused) {
             m_toldRefused = true;
-            qWarning("duskwell: GNOME's tint extension refuses Duskwell: %s. Duskwell's tint and "
+            QDBusConnectionInterface* bus = m_bus.interface();
+            const QString owner = bus->serviceOwner(appBusName()).value();
+            const QString holder =
+                owner.isEmpty() || owner == m_bus.baseService()
+                    ? QString()
+                    : QStringLiteral(" Another program (process %1) holds Duskwell's own bus "
+                                     "name %2.")
+                          .arg(bus->servicePid(owner).value())
+                          .arg(appBusName());
+            qWarning("duskwell: GNOME's tint extension refuses Duskwell: %s.%s Duskwell's tint and "
                      "warmth show once that program ends.",
-                     qPrintable((tintError.isValid() ? tintError : warmthError).message()));
+                     qPrintable((tintError.isValid() ? tintError : warmthError).message()),
+                     qPrintable(holder));
         }
         m_pending = false;
+        setRefused(true);
         return;
     }
     if (tintError.isValid()) {
@@ -451,6 +483,8 @@ void GnomeOverlay::sent()
             send();
         return;
     }
+    // Obeyed: what was sent shows.
+    setRefused(false);
     if (batch->carriesWarmth && warmthError.type() == QDBusError::UnknownMethod) {
         // An extension from before warmth, still running in this session until the next login:
         // it carries the tint and not the warmth.

@@ -32,7 +32,9 @@ namespace duskwell::platform {
 // away (a program holding the name, another program the extension obeys) is said once on
 // stderr. While the extension is away that is the layer's problem, "missing" or "off" by
 // whether its files are installed, or "out of date" when GNOME Shell says it refuses the
-// extension for its version: then enabling it cannot help, and the user is told what can.
+// extension for its version: then enabling it cannot help, and the user is told what can. While
+// it obeys another program, "taken". Duskwell owns its own bus name while the layer lives, which
+// the extension obeys before any other caller.
 class GnomeOverlay : public UniformOverlay {
 public:
     // extensionFolders: where the extension's files would lie (extensionFolders()).
@@ -68,6 +70,7 @@ private:
     void nightLightChanged(bool active);
     void readNightLight();
     void setRunning(bool running);
+    void setRefused(bool refused);
     void send();
     void sent();
     void problemsChanged();
@@ -88,7 +91,7 @@ private:
     // answers, the layer's problem stays as it was, so the user hears one verdict, not two.
     std::unique_ptr<QDBusPendingCallWatcher> m_stateQuery;
     bool m_outOfDate = false; // GNOME Shell refuses the extension for its version
-    bool m_wanted = false; // the panel asked for the tint to be shown
+    bool m_wanted = false;    // the panel asked for the tint to be shown
     WarmthGain m_gain;
     bool m_warmthCarried = true; // false for an extension from before warmth
     bool m_nightLight = false;   // GNOME's Night Light is warming the screen now
@@ -98,6 +101,7 @@ private:
     bool m_pending = false;
     int m_retries = 0; // sendings in a row whose state was not read back
     bool m_toldRefused = false;
+    bool m_refused = false; // the extension obeys another program: nothing Duskwell sends shows
     bool m_toldUnconfirmed = false;
 };
 

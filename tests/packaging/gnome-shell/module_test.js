@@ -1,7 +1,8 @@
 // Drives the ES module variant of the extension as Duskwell and GNOME Shell would, over a real
 // session bus: the tint on every monitor, clamped colours, hiding, the warmth, following the
 // monitors, calls from any other program refused while the Duskwell that set the tint lives,
-// both dropped with it, and nothing left once disabled.
+// both dropped with it, the running Duskwell (the owner of its bus name) taking over from any
+// other program, and nothing left once disabled.
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import System from 'system';
@@ -9,7 +10,7 @@ import System from 'system';
 import * as Main from './shellMain.js';
 import TintExtension from './extension/extension.js';
 
-const [busName, objectPath] = ARGV;
+const [busName, objectPath, appName] = ARGV;
 globalThis.global = {
     stage: {
         children: [],
@@ -160,6 +161,26 @@ check('ready again', ready === 1);
 call(other, 'SetTint', new GLib.Variant('(dddd)', [0, 0, 0, 1]));
 check('the next one obeyed', shown().length === 1);
 call(other, 'SetWarmth', new GLib.Variant('(ddd)', [1, 0.5, 0.25]));
+
+// Duskwell starts while that program lives: by the name only it owns, it takes over, what the
+// program set goes, and the program is refused from then on.
+const next = connect();
+next.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+    'RequestName', new GLib.Variant('(su)', [appName, 4]), null, Gio.DBusCallFlags.NONE, 2000,
+    null);
+spin();
+check(`ready for the owner of Duskwell's name: ${ready}`, ready === 2);
+call(next, 'SetTint', new GLib.Variant('(dddd)', [0.5, 0.5, 0.5, 0.5]));
+check('the owner of Duskwell\'s name obeyed', shown().length === 1 &&
+    shown()[0].background_color === '#80808080');
+check('the warmth the program before it set gone', global.stage.effects.length === 0);
+for (const [method, parameters] of [['Hide', null],
+    ['SetWarmth', new GLib.Variant('(ddd)', [1, 0.5, 0.25])]]) {
+    const answer = ask(other, method, parameters);
+    check(`${method} from the program before it refused: ${answer}`,
+        answer === 'org.freedesktop.DBus.Error.AccessDenied');
+}
+check('its tint stays', shown().length === 1 && global.stage.effects.length === 0);
 
 extension.disable();
 spin();

@@ -3,7 +3,7 @@
 # not: the shell's own modules, Clutter and Cogl, which exist only inside a running GNOME Shell,
 # and GObject's class registration, which needs the real Clutter, are replaced by the small
 # stand-ins beside this script; Gio and the session bus are real.
-# Usage: run_module_test.sh EXTENSION_FOLDER BUS_NAME OBJECT_PATH
+# Usage: run_module_test.sh EXTENSION_FOLDER BUS_NAME OBJECT_PATH APP_BUS_NAME
 set -euo pipefail
 extension=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -19,4 +19,4 @@ cp "$extension/metadata.json" "$scratch/extension/"
 cp "$here"/shellMain.js "$here"/shellExtension.js "$here"/clutter.js "$here"/module_test.js \
     "$scratch/"
 cd "$scratch"
-exec dbus-run-session -- gjs -m module_test.js "$2" "$3"
+exec dbus-run-session -- gjs -m module_test.js "$2" "$3" "$4"

@@ -386,6 +386,37 @@ TEST_F(GnomeOverlayTest, AStateNotReadBackIsSentAgainAndARefusalWaitsForTheExten
         until([&] { return !recorder.tint.isEmpty() && recorder.tint[3].toDouble() == 0.5; }));
 }
 
+TEST_F(GnomeOverlayTest, OwnsDuskwellsNameAndSaysWhileTheExtensionObeysAnotherProgram)
+{
+    // A program holds Duskwell's own name first: Duskwell waits for it in the queue.
+    const QString appName = QString::fromLatin1(build::kAppBusName);
+    ASSERT_TRUE(bus(QStringLiteral("squatter")).registerService(appName));
+    auto overlay = make();
+    ASSERT_EQ(overlay->Create(0, 0, 1440, 900), 0);
+    enableExtension();
+    ASSERT_TRUE(until([&] { return !overlay->problem(); }));
+
+    // The extension obeys that program: the layer says its tint does not show.
+    recorder.refuse = true;
+    overlay->Show();
+    drawTint(*overlay, 0.5);
+    EXPECT_TRUE(
+        until([&] { return overlay->problem() == platform::LayerProblem::ExtensionTaken; }));
+    const int told = problemChanges;
+
+    // The program ends: the name is Duskwell's, the extension obeys it and says it is ready.
+    QDBusConnection::disconnectFromBus(QStringLiteral("squatter"));
+    const QString self = bus(QStringLiteral("duskwell")).baseService();
+    EXPECT_TRUE(until([&] {
+        return bus(QStringLiteral("extension")).interface()->serviceOwner(appName).value() == self;
+    }));
+    recorder.refuse = false;
+    extensionSaysReady();
+    EXPECT_TRUE(until([&] { return !overlay->problem(); }));
+    EXPECT_GT(problemChanges, told);
+    EXPECT_EQ(recorder.tint.value(3).toDouble(), 0.5);
+}
+
 TEST_F(GnomeOverlayTest, WarmthGoesToTheExtensionUnlessGnomeNightLightRuns)
 {
     auto overlay = make();
