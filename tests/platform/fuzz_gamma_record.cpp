@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as a gamma crash record, through the reader and back through the writer.
 #include "platform/gammaRecord.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // CRTC, and only on CRTCs the screen has: the ones it names, showing what it says was set,
     // and one it does not name, showing a dim ramp a crashed run could have left.
     std::vector<std::pair<std::uint32_t, GammaRamps>> shown;
-    for (const CrtcRecord& crtc : record ? record->crtcs : std::vector<CrtcRecord>{})
-        shown.emplace_back(crtc.crtc, crtc.set);
+    for (const CrtcRecord& crtc : record ? record->crtcs : std::vector<CrtcRecord>{}) {
+        // A screen lists each CRTC once; a record may name one twice.
+        if (std::none_of(shown.begin(), shown.end(),
+                         [&crtc](const auto& s) { return s.first == crtc.crtc; }))
+            shown.emplace_back(crtc.crtc, crtc.set);
+    }
     shown.emplace_back(0xFFFFFFFFu, GammaRamps{{0, 600}, {0, 600}, {0, 600}});
     const Recovery recovery = recoveryFor(record, shown);
     for (std::size_t i = 0; i < recovery.putBack.size(); ++i) {
