@@ -258,7 +258,16 @@ bool App::FilePause_Action()
 
 void App::Event_Open()
 {
-    loadPrefs(m_settingsPath, m_module1, m_prefModule);
+    const SettingsFile file = loadPrefs(m_settingsPath, m_module1, m_prefModule);
+    m_keepSettingsFile = !mayReplace(file);
+    if (file == SettingsFile::TooLarge)
+        qWarning("duskwell: %s is far larger than a settings file of Duskwell's; it is left as "
+                 "it is, and this run starts from the defaults and saves nothing.",
+                 qPrintable(m_settingsPath));
+    else if (file == SettingsFile::Unreadable)
+        qWarning("duskwell: cannot read %s to its end; it is left as it is, and this run starts "
+                 "from the defaults and saves nothing.",
+                 qPrintable(m_settingsPath));
     m_module1.c = RGB(127, 0, 0);
 
     // With no display reported the measures stay 0 and CreateWindow makes no window.
@@ -317,6 +326,8 @@ void App::saveAtClose()
 
 void App::write(const PrefsText& text)
 {
+    if (m_keepSettingsFile)
+        return;
     if (savePrefs(m_settingsPath, m_module1, m_prefModule))
         m_saved = text;
 }
@@ -407,6 +418,10 @@ void App::applyCommand(const Command& command)
     const bool on = panel->Checkbox1->isChecked();
     if (switchAfter(on, command.switchTo) != on)
         panel->Checkbox1->click();
+    else if (command.switchTo != SwitchChange::Keep && m_schedule && m_schedule->paused())
+        // Off during a pause: the switch already stands there, but the user set it, as a click
+        // does, so the pause ends and the tint does not come back at its end.
+        m_schedule->userSwitched();
     if (command.pauseMinutes)
         pause(*command.pauseMinutes);
 }

@@ -118,6 +118,7 @@ private:
     QTimer m_saveSoon;                // restarted by each change
     PrefsText m_opened;               // the settings as the panel opened with them
     std::optional<PrefsText> m_saved; // the text this run last wrote
+    bool m_keepSettingsFile = false;  // the file was not read whole, so it is never replaced
     // As last asked; the menu bar's Warmth menu exists before the panel, its steps wait for it.
     std::optional<platform::WarmthProblem> m_warmthProblem = platform::WarmthProblem::NoRoute;
 };

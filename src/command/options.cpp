@@ -176,7 +176,10 @@ std::string qtOptionMessage(std::string_view word)
         {"display", "DISPLAY", ":0"},
         {"style", "QT_STYLE_OVERRIDE", "fusion"},
     };
-    std::string_view name = word.substr(word.find_first_not_of('-'));
+    const auto start = word.find_first_not_of('-');
+    if (start == std::string_view::npos)
+        return {}; // dashes only: no name at all
+    std::string_view name = word.substr(start);
     name = name.substr(0, name.find('='));
     for (const QtOption& option : kQtOptions) {
         if (name == option.name)
@@ -263,6 +266,9 @@ Scan scan(const std::vector<std::string>& words)
             scan.positional.push_back(word);
         } else if (word == "--") {
             onlyPositional = true;
+        } else if (word.find_first_not_of('-') == std::string::npos) {
+            // "---" and longer name no option; named whole, as "-" alone would read as a word.
+            scan.unknown.push_back(word);
         } else if (std::string qt = qtOptionMessage(word); !qt.empty()) {
             if (scan.qtOption.empty())
                 scan.qtOption = std::move(qt);
