@@ -141,10 +141,11 @@ def running(session, desktop_entry):
 
     # The desktop entry's actions, as a launcher runs them.
     actions = desktop_actions(desktop_entry, session.duskwell)
-    if sorted(actions) != ["Brighter", "Darker", "Toggle"]:
+    if sorted(actions) != ["Brighter", "Cooler", "Darker", "Toggle", "Warmer"]:
         raise Failure("the desktop entry's actions are %s" % sorted(actions))
     for name, after in [("Toggle", "Off Blue 60\n"), ("Toggle", "On Blue 60\n"),
-                        ("Darker", "On Blue 70\n"), ("Brighter", "On Blue 60\n")]:
+                        ("Darker", "On Blue 70\n"), ("Brighter", "On Blue 60\n"),
+                        ("Warmer", "On Blue 60 5500K\n"), ("Cooler", "On Blue 60\n")]:
         done = subprocess.run(actions[name], env=session.env, capture_output=True, timeout=30)
         if done.returncode != 0 or status(session) != after:
             raise Failure("the %s action: exit %d, then %r" % (name, done.returncode,
