@@ -247,7 +247,7 @@ def run(duskwell, extension, platform, lost):
                     env=dict(shell.env, GDK_BACKEND="wayland"), stdout=clicks_log,
                     stderr=subprocess.STDOUT)
         try:
-            frame = wait_for("the GTK window", lambda: shell.windows("clicks"), WAIT_SECONDS)[0]
+            wait_for("the GTK window", lambda: shell.windows("clicks"), WAIT_SECONDS)
         except Failure as error:
             raise Failure("%s: %s" % (error, open(clicks_log.name).read().strip()))
         # The shell may open its overview again once its start-up animation ends.
@@ -316,7 +316,9 @@ def run(duskwell, extension, platform, lost):
         shell.click(*UNDER)
         wait_for("the click under the tint", lambda: len(clicks()) > before)
         # Wayland tells a window only where in itself it was clicked. The shell's virtual pointer
-        # delivers a press twice, so only where the presses landed is compared.
+        # delivers a press twice, so only where the presses landed is compared. The window's
+        # frame is read now, not when it first showed: GNOME 48 maximises it only after that.
+        frame = shell.windows("clicks")[0]
         expected = "click %d %d" % (UNDER[0] - frame[0], UNDER[1] - frame[1])
         if set(clicks()[before:]) != {expected}:
             raise Failure("the GTK window got %s, not %s" % (clicks()[before:], expected))

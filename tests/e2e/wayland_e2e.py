@@ -427,21 +427,19 @@ def check_new_output(session, desktop):
     wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
 
 
-# KWin's scripts see the layer as a window of Duskwell's on its overlay layer (10).
-KWIN_CLOSE_LAYER = """
-var windows = workspace.clientList();
-for (var i = 0; i < windows.length; i++) {
-    if (windows[i].resourceClass == "duskwell" && windows[i].layer == 10)
-        windows[i].closeWindow();
-}
+# KWin's scripts see the layer as a window of Duskwell's on a layer above every ordinary one:
+# 10 on KWin 5 (its unmanaged layer), 9 on KWin 6 (its overlay layer); the panel and the note are
+# ordinary windows, far below. KWin 6 lists the windows with windowList(), KWin 5 clientList().
+KWIN_DUSKWELL_WINDOWS = """
+var windows = (workspace.windowList ? workspace.windowList() : workspace.clientList())
+    .filter(function (w) { return w.resourceClass == "duskwell"; });
+function isTint(w) { return w.layer >= 9; }
 """
-KWIN_COUNT_WINDOWS = """
-var windows = workspace.clientList(), count = 0;
-for (var i = 0; i < windows.length; i++) {
-    if (windows[i].resourceClass == "duskwell" && windows[i].layer != 10)
-        count++;
-}
-print("duskwell windows: " + count);
+KWIN_CLOSE_LAYER = KWIN_DUSKWELL_WINDOWS + """
+windows.filter(isTint).forEach(function (w) { w.closeWindow(); });
+"""
+KWIN_COUNT_WINDOWS = KWIN_DUSKWELL_WINDOWS + """
+print("duskwell windows: " + windows.filter(function (w) { return !isTint(w); }).length);
 """
 
 
