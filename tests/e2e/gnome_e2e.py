@@ -316,8 +316,8 @@ def run(duskwell, extension, platform, lost):
         shell.click(*UNDER)
         wait_for("the click under the tint", lambda: len(clicks()) > before)
         # Wayland tells a window only where in itself it was clicked. The shell's virtual pointer
-        # delivers a press twice, so only where the presses landed is compared. The window's
-        # frame is read now, not when it first showed: GNOME 48 maximises it only after that.
+        # delivers a press twice, so only where the presses landed is compared. The frame is read
+        # now: GNOME 48 and later maximise the window some time after it first shows.
         frame = shell.windows("clicks")[0]
         expected = "click %d %d" % (UNDER[0] - frame[0], UNDER[1] - frame[1])
         if set(clicks()[before:]) != {expected}:

@@ -427,19 +427,22 @@ def check_new_output(session, desktop):
     wait_colour(session, (OUTPUT[0] - 50, 50), tinted(WHITE), "the tint on a monitor back on")
 
 
-# KWin's scripts see the layer as a window of Duskwell's on a layer above every ordinary one:
-# 10 on KWin 5 (its unmanaged layer), 9 on KWin 6 (its overlay layer); the panel and the note are
-# ordinary windows, far below. KWin 6 lists the windows with windowList(), KWin 5 clientList().
-KWIN_DUSKWELL_WINDOWS = """
-var windows = (workspace.windowList ? workspace.windowList() : workspace.clientList())
-    .filter(function (w) { return w.resourceClass == "duskwell"; });
-function isTint(w) { return w.layer >= 9; }
+# KWin's scripts see the layer as a window of Duskwell's on its overlay layer: 10 in KWin 5, 9
+# in KWin 6, which also renamed clientList() to windowList(). The panel and notes lie far below.
+KWIN_CLOSE_LAYER = """
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < windows.length; i++) {
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer >= 9)
+        windows[i].closeWindow();
+}
 """
-KWIN_CLOSE_LAYER = KWIN_DUSKWELL_WINDOWS + """
-windows.filter(isTint).forEach(function (w) { w.closeWindow(); });
-"""
-KWIN_COUNT_WINDOWS = KWIN_DUSKWELL_WINDOWS + """
-print("duskwell windows: " + windows.filter(function (w) { return !isTint(w); }).length);
+KWIN_COUNT_WINDOWS = """
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList(), count = 0;
+for (var i = 0; i < windows.length; i++) {
+    if (windows[i].resourceClass == "duskwell" && windows[i].layer < 9)
+        count++;
+}
+print("duskwell windows: " + count);
 """
 
 
