@@ -345,7 +345,9 @@ class Target:
     def clicks(self):
         try:
             text = self.process.stdout.read() or ""
-        except TypeError:  # the text layer over a non-blocking pipe with nothing in it
+        # The text layer over a non-blocking pipe with nothing in it: a TypeError up to Python
+        # 3.13, "Read returned None" (BlockingIOError) from 3.14.
+        except (TypeError, BlockingIOError):
             text = ""
         return [line for line in text.splitlines() if line.startswith("click")]
 
