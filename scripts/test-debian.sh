@@ -131,11 +131,14 @@ text = open(sys.argv[1], errors="replace").read()
 ran = re.findall(r"Test\s+#\d+: (\S+) \.+\s*(Passed|\*\*\*\S*|Failed|Not Run|Exception)", text)
 names = {name for name, _ in ran}
 failed = set(re.findall(r"^\s+\d+ - (\S+) \(", text, re.M))
+total = re.search(r"tests passed, (\d+) tests? failed out of (\d+)", text)
 retried = sorted({name for name, how in ran if how != "Passed" and name not in failed})
 e2e = {n for n in names if n.startswith("e2e_")}
 print("RESULT build=ok build_s=%s tests=%d passed=%d failed=%d e2e=%d e2e_passed=%d tests_s=%s"
       " retried=%s failed_names=%s" % (
-          sys.argv[2], len(names), len(names - failed), len(failed), len(e2e), len(e2e - failed),
+          sys.argv[2], int(total.group(2)) if total else len(names),
+          int(total.group(2)) - int(total.group(1)) if total else len(names - failed),
+          len(failed), len(e2e), len(e2e - failed),
           sys.argv[3], ",".join(retried) or "none", ",".join(sorted(failed)) or "none"))
 PY
 INNER
@@ -166,8 +169,8 @@ for suite in "$@"; do
     log=$cache/$suite.log
     start=$(date +%s)
     run_in_root "$root" "$pattern" 2>&1 | tee "$log" || true
-    result=$(grep '^RESULT ' "$log" | tail -n1 | cut -d' ' -f2-)
-    versions=$(grep -m1 '^== ' "$log" | cut -c4- || true)
+    result=$(grep -a '^RESULT ' "$log" | tail -n1 | cut -d' ' -f2-)
+    versions=$(grep -a -m1 '^== ' "$log" | cut -c4- || true)
     line="$suite: ${result:-build=failed (see $log)}; total_s=$(($(date +%s) - start))"
     [[ -n $pattern ]] && line+="; not run: $pattern (${not_run_why[$suite]})"
     [[ -n $only ]] && line+="; only: $only"
