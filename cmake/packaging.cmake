@@ -81,11 +81,15 @@ set(duskwell_gnome_dir ${PROJECT_BINARY_DIR}/packaging/gnome-shell)
 configure_file(${duskwell_packaging_dir}/gnome-shell/tintLayer.js
                ${duskwell_gnome_dir}/tintLayer.js @ONLY)
 file(READ ${duskwell_gnome_dir}/tintLayer.js DUSKWELL_TINT_LAYER)
+# GNOME Shell loads an extension only on a version its metadata names, and refuses it as out of
+# date on any later one: each version is named once the extension has run there, or once what it
+# calls has been read unchanged in that version's Mutter and GNOME Shell (README, "GNOME").
 foreach(api IN ITEMS legacy module)
     if(api STREQUAL "legacy")
         set(DUSKWELL_GNOME_SHELL_VERSIONS "\"43\", \"44\"")
     else()
-        set(DUSKWELL_GNOME_SHELL_VERSIONS "\"45\", \"46\", \"47\", \"48\"")
+        set(DUSKWELL_GNOME_SHELL_VERSIONS
+            "\"45\", \"46\", \"47\", \"48\", \"49\", \"50\", \"51\"")
     endif()
     configure_file(${duskwell_packaging_dir}/gnome-shell/extension-${api}.js.in
                    ${duskwell_gnome_dir}/${api}/${DUSKWELL_GNOME_EXTENSION_UUID}/extension.js @ONLY)

@@ -5,6 +5,7 @@
 #include "app/MenuBar1.h"
 #include "app/commandLine.h"
 #include "help/Help.h"
+#include "panel/WarmthWindow.h"
 #include "panel/Window1.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
@@ -84,6 +85,8 @@ App::~App()
     g_savingApp = nullptr;
     // The Schedule window edits values that end with the application.
     delete ScheduleWindow::openInstance();
+    // It previews on the panel's overlay.
+    delete WarmthWindow::openInstance();
     m_tray.reset();
     m_window1.reset();
     // Still here when no panel took it over.
@@ -191,13 +194,22 @@ void App::askWarmthProblem()
 void App::showState()
 {
     const auto problem = m_warmthProblem;
-    const std::string problemLine = problem ? warmthProblemLine(*problem) : std::string();
+    std::string problemLine = problem ? warmthProblemLine(*problem) : std::string();
     const bool noRoute = problem == platform::WarmthProblem::NoRoute;
+    std::optional<WarmthShown> shown;
+    if (m_window1)
+        shown = warmthShown();
+    // During a fade the menus' top line says how far the warmth has come.
+    if (problemLine.empty() && shown && shown->kelvin != m_prefModule.warmth &&
+        m_window1->Checkbox1->isChecked() && !m_schedule->paused())
+        problemLine = warmthNowLine(shown->kelvin);
     m_menuBar1->showWarmth(m_prefModule.warmth, QString::fromStdString(problemLine), noRoute);
     if (!m_window1 || !m_tray)
         return;
     TrayState state;
     state.warmth = m_prefModule.warmth;
+    state.warmthShown = shown->kelvin;
+    state.warmthNote = shown->note;
     state.warmthProblem = problemLine;
     state.warmthNoRoute = noRoute;
     state.on = m_window1->Checkbox1->isChecked();
@@ -246,7 +258,16 @@ bool App::FilePause_Action()
 
 void App::Event_Open()
 {
-    loadPrefs(m_settingsPath, m_module1, m_prefModule);
+    const SettingsFile file = loadPrefs(m_settingsPath, m_module1, m_prefModule);
+    m_keepSettingsFile = !mayReplace(file);
+    if (file == SettingsFile::TooLarge)
+        qWarning("duskwell: %s is far larger than a settings file of Duskwell's; it is left as "
+                 "it is, and this run starts from the defaults and saves nothing.",
+                 qPrintable(m_settingsPath));
+    else if (file == SettingsFile::Unreadable)
+        qWarning("duskwell: cannot read %s to its end; it is left as it is, and this run starts "
+                 "from the defaults and saves nothing.",
+                 qPrintable(m_settingsPath));
     m_module1.c = RGB(127, 0, 0);
 
     // With no display reported the measures stay 0 and CreateWindow makes no window.
@@ -272,8 +293,7 @@ void App::drawBeforePanel()
     const int darkness = std::clamp(m_prefModule.Darkness, kDarknessMin, kDarknessMax);
     const std::optional<int> row = tintIndex(m_prefModule.MyTint);
     const std::string_view menuText = row ? kTintNames[static_cast<std::size_t>(*row)] : "";
-    m_module1.w->Show();
-    draw(m_module1, m_schedule->drawnDarkness(darkness), menuText);
+    showTint(m_module1, m_schedule->drawnDarkness(darkness), menuText);
     // The warmth too, as the panel puts it after its drawing: the screens start neutral.
     const int warmth = m_schedule->drawnWarmth(m_prefModule.warmth);
     if (warmth != kWarmthNeutral)
@@ -306,6 +326,8 @@ void App::saveAtClose()
 
 void App::write(const PrefsText& text)
 {
+    if (m_keepSettingsFile)
+        return;
     if (savePrefs(m_settingsPath, m_module1, m_prefModule))
         m_saved = text;
 }
@@ -347,6 +369,12 @@ void App::AddMenuHandlers()
                                               return true;
                                           });
     }
+    m_menuBar1->addApplicationHandler(QStringLiteral("WarmthCustom"), [this] {
+        if (!m_window1)
+            return false;
+        WarmthWindow::showInstance(*m_window1);
+        return true;
+    });
     showStartAtLogin();
 }
 
@@ -390,6 +418,10 @@ void App::applyCommand(const Command& command)
     const bool on = panel->Checkbox1->isChecked();
     if (switchAfter(on, command.switchTo) != on)
         panel->Checkbox1->click();
+    else if (command.switchTo != SwitchChange::Keep && m_schedule && m_schedule->paused())
+        // Off during a pause: the switch already stands there, but the user set it, as a click
+        // does, so the pause ends and the tint does not come back at its end.
+        m_schedule->userSwitched();
     if (command.pauseMinutes)
         pause(*command.pauseMinutes);
 }
@@ -402,9 +434,26 @@ std::string App::statusLine() const
         m_schedule->paused()
             ? clockText(m_platform.zone, m_schedule->pausedUntil(), m_platform.clock.msSinceEpoch())
             : std::string();
+    const WarmthShown warmth = warmthShown();
     return duskwell::statusLine(
         m_window1->Checkbox1->isChecked(), m_window1->TintColor->currentText().toStdString(),
-        m_window1->DarknessSlider->value(), pausedUntil, m_prefModule.warmth);
+        m_window1->DarknessSlider->value(), pausedUntil, warmth.kelvin, warmth.note);
+}
+
+App::WarmthShown App::warmthShown() const
+{
+    // Off or paused, nothing is on the screen: the chosen warmth is told, and the switch's word
+    // says it waits. On, the warmth the screen has reached (a fade's share), and why it is not
+    // there when something keeps it away.
+    if (!m_window1->Checkbox1->isChecked() || m_schedule->paused())
+        return {m_prefModule.warmth, {}};
+    const auto problem = m_module1.w ? m_module1.w->warmthProblem()
+                                     : std::optional(platform::WarmthProblem::NoRoute);
+    const int kelvin = m_window1->warmthShown();
+    if (problem && m_prefModule.warmth != kWarmthNeutral)
+        return {kelvin == kWarmthNeutral ? m_prefModule.warmth : kelvin,
+                warmthStatusNote(*problem)};
+    return {kelvin, {}};
 }
 
 InstanceReply App::answer(const InstanceRequest& request)

@@ -84,6 +84,12 @@ private:
     // programs: asked as a Warmth menu opens and after each warmth change, not at every step of
     // the slider.
     void askWarmthProblem();
+    // The warmth the status line and the tooltip tell, and why it is not on the screen.
+    struct WarmthShown {
+        int kelvin = kWarmthNeutral;
+        std::string note;
+    };
+    WarmthShown warmthShown() const;
     // A click on the tray icon: the panel comes to the front, or goes away if it is shown.
     void togglePanel();
     // Shows the item only where the desktop offers it, ticked while the login entry is there.
@@ -112,6 +118,7 @@ private:
     QTimer m_saveSoon;                // restarted by each change
     PrefsText m_opened;               // the settings as the panel opened with them
     std::optional<PrefsText> m_saved; // the text this run last wrote
+    bool m_keepSettingsFile = false;  // the file was not read whole, so it is never replaced
     // As last asked; the menu bar's Warmth menu exists before the panel, its steps wait for it.
     std::optional<platform::WarmthProblem> m_warmthProblem = platform::WarmthProblem::NoRoute;
 };

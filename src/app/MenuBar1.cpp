@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace duskwell {
 
 MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
@@ -33,7 +35,8 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
     WarmthMenu->setObjectName(QStringLiteral("WarmthMenu"));
     WarmthProblem = WarmthMenu->addAction(QString());
     WarmthProblem->setObjectName(QStringLiteral("WarmthProblem"));
-    WarmthProblem->setEnabled(false);
+    // Enabled, so it is drawn in the menu's full text colour: a disabled item's grey is too
+    // faint to read on many themes. Chosen, it does nothing: the panel's note says the rest.
     WarmthProblem->setVisible(false);
     auto* steps = new QActionGroup(WarmthMenu);
     steps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -44,6 +47,10 @@ MenuBar1::MenuBar1(platform::MenuPlacement& placement, QWidget* parent)
         steps->addAction(step);
         WarmthSteps.push_back(step);
     }
+    // Any warmth between the steps; ticked while the warmth is one of those.
+    WarmthCustom = makeItem(WarmthMenu, "WarmthCustom", "C&ustom...");
+    WarmthCustom->setCheckable(true);
+    steps->addAction(WarmthCustom);
 
     CheckforUpdateMenu = addMenu(QStringLiteral("&Check for Update"));
     CheckforUpdateMenu->setObjectName(QStringLiteral("CheckforUpdateMenu"));
@@ -139,12 +146,15 @@ void MenuBar1::updateEnabled()
         action->setEnabled(handlerFor(action->objectName()) != nullptr);
     for (QAction* step : WarmthSteps)
         step->setEnabled(m_warmthRoute && handlerFor(step->objectName()) != nullptr);
+    WarmthCustom->setEnabled(m_warmthRoute && handlerFor(WarmthCustom->objectName()) != nullptr);
 }
 
 void MenuBar1::showWarmth(int kelvin, const QString& problem, bool noRoute)
 {
     for (std::size_t i = 0; i < WarmthSteps.size(); ++i)
         WarmthSteps[i]->setChecked(kWarmthSteps[i] == kelvin);
+    WarmthCustom->setChecked(std::find(kWarmthSteps.begin(), kWarmthSteps.end(), kelvin) ==
+                             kWarmthSteps.end());
     WarmthProblem->setText(problem);
     WarmthProblem->setVisible(!problem.isEmpty());
     m_warmthRoute = !noRoute;

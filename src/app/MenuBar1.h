@@ -40,8 +40,9 @@ public:
     QAction* FileStartatLogin = nullptr;
     QAction* FileQuit = nullptr; // where the platform puts Quit: end of File, or the app menu
     QMenu* WarmthMenu = nullptr;
-    QAction* WarmthProblem = nullptr;  // why warmth cannot show; hidden while it can
+    QAction* WarmthProblem = nullptr;  // why warmth cannot show, or a fade's warmth; else hidden
     std::vector<QAction*> WarmthSteps; // "Warmth6500"...: one per kWarmthSteps, in order
+    QAction* WarmthCustom = nullptr;   // "Custom...": any warmth, in a window of its own
     QMenu* CheckforUpdateMenu = nullptr;
     QAction* CheckforUpdateCheckNow = nullptr;
     QMenu* HelpMenu = nullptr;
@@ -63,7 +64,7 @@ public:
     // or as the application's menu bar that every window without its own shows.
     void showOn(QMainWindow& panel);
 
-    // Ticks the step of this warmth (none for one between the steps). A problem, when there is
+    // Ticks the step of this warmth (Custom... for one between the steps). A problem, when there is
     // one, is shown at the top of the menu; where warmth has no way to the screen at all the
     // steps are disabled.
     void showWarmth(int kelvin, const QString& problem, bool noRoute);

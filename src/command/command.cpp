@@ -1,6 +1,7 @@
 // What a launch asks of the panel from the command line: the values, their limits, the status line.
 #include "command/command.h"
 
+#include "core/text.h"
 #include "tint/tint.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ std::string darknessRule()
 
 std::string tintRule()
 {
-    return "--tint takes Gray, Blue, Yellow, Pink or \"My Tint\", in any case";
+    return "--tint takes Gray, Blue, Yellow, Pink, \"My Tint\" or none (\"No Tint\"), in any case";
 }
 
 std::string colorRule()
@@ -97,6 +98,9 @@ Checked<int> readTint(std::string_view text)
 {
     if (const auto index = tintIndex(text))
         return {index, {}};
+    // The word a script would type for warmth without a tint.
+    if (equalsIgnoreCase(text, "none"))
+        return {kNoTintRow, {}};
     return {std::nullopt, "unknown tint " + quoted(text) + ": " + tintRule()};
 }
 
@@ -213,14 +217,18 @@ std::vector<std::string> commandArguments(const Command& command)
 }
 
 std::string statusLine(bool on, std::string_view tint, int darkness, std::string_view pausedUntil,
-                       int warmth)
+                       int warmth, std::string_view warmthNote)
 {
     std::string values = std::string(tint.empty() ? "-" : tint) + ' ' + std::to_string(darkness);
-    if (warmth != kWarmthNeutral)
+    const bool warm = warmth != kWarmthNeutral;
+    if (warm)
         values += ' ' + std::to_string(warmth) + 'K';
-    if (!pausedUntil.empty())
-        return "Paused " + values + " until " + std::string(pausedUntil);
-    return (on ? "On " : "Off ") + values;
+    std::string line = !pausedUntil.empty()
+                           ? "Paused " + values + " until " + std::string(pausedUntil)
+                           : (on ? "On " : "Off ") + values;
+    if (warm && !warmthNote.empty())
+        line += " (" + std::string(warmthNote) + ')';
+    return line;
 }
 
 } // namespace duskwell

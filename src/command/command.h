@@ -94,11 +94,14 @@ bool switchAfter(bool on, SwitchChange change);
 std::vector<std::string> commandArguments(const Command& command);
 
 // One line for a status bar: the switch, the tint menu's text and the darkness, e.g. "On Gray 85".
-// A menu showing no row (a saved tint that matches none) reads "-". During a pause, pausedUntil
-// is its end as a local clock reads it, and the line reads "Paused Gray 85 until 22:15". A
-// warmth that is not neutral is a fourth word, so scripts reading the first three are unchanged:
-// "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15".
+// The first word is always the switch; the tint is one word or two ("My Tint", "No Tint"), or "-"
+// for a menu showing no row (a saved tint that matches none); the darkness is the first word of
+// digits. During a pause, pausedUntil is its end as a local clock reads it, and the line reads
+// "Paused Gray 85 until 22:15". A warmth that is not neutral follows the darkness as digits and
+// "K": "On Gray 85 3400K", "Paused Gray 85 3400K until 22:15". When that warmth cannot reach the
+// screen, warmthNote says why, last and in parentheses: "On Gray 85 3400K (not shown: ...)".
 std::string statusLine(bool on, std::string_view tint, int darkness,
-                       std::string_view pausedUntil = {}, int warmth = kWarmthNeutral);
+                       std::string_view pausedUntil = {}, int warmth = kWarmthNeutral,
+                       std::string_view warmthNote = {});
 
 } // namespace duskwell

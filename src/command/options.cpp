@@ -23,7 +23,8 @@ const char kEpilogue[] =
     "\nOptions given together apply in this order, whatever order they come in:\n"
     "--color, --tint, --darkness, --darker and --brighter (each may repeat),\n"
     "--warmth, --warmer and --cooler (each may repeat), --on, --off, --toggle or\n"
-    "--pause, then --status. The warmth shows only while the tint is on.\n"
+    "--pause, then --status. The warmth shows only while Duskwell is on; with\n"
+    "--tint none it shows alone, with no tint layer.\n"
     "\nExit status: 0 done; 1 no Duskwell runs (--status) or it did not answer;\n"
     "2 bad usage, nothing sent and nothing changed.\n";
 
@@ -102,12 +103,13 @@ const std::vector<Option>& optionTable()
          {},
          "cooler",
          {},
-         "Warmth one step cooler, at most " + std::to_string(kWarmthNeutral) + "."},
+         "Warmth one step cooler, up to " + std::to_string(kWarmthNeutral) + " (neutral)."},
         {Id::Tint,
          {},
          "tint",
          "NAME",
-         "Choose the tint: Gray, Blue, Yellow, Pink or \"My Tint\" (any case)."},
+         "Choose the tint: Gray, Blue, Yellow, Pink, \"My Tint\" (any case), or none: no tint "
+         "layer at all, only the warmth."},
         {Id::Color,
          {},
          "color",
@@ -131,8 +133,10 @@ const std::vector<Option>& optionTable()
          "status",
          {},
          "Print the switch, tint and darkness of the running Duskwell, e.g. \"On Gray 85\" or "
-         "\"Paused Gray 85 until 22:15\", and the warmth as a fourth word when it is not "
-         "neutral (\"On Gray 85 3400K\"); never starts one."},
+         "\"Paused Gray 85 until 22:15\", then the warmth on the screen when it is not neutral "
+         "(\"On My Tint 85 3400K\"), and why when it cannot show (\"On Gray 85 3400K (not "
+         "shown: another night light is on)\"). The first word is the switch; the tint may be "
+         "two words; the darkness is the first number; the warmth ends in K. Never starts one."},
     };
     return table;
 }
@@ -172,7 +176,10 @@ std::string qtOptionMessage(std::string_view word)
         {"display", "DISPLAY", ":0"},
         {"style", "QT_STYLE_OVERRIDE", "fusion"},
     };
-    std::string_view name = word.substr(word.find_first_not_of('-'));
+    const auto start = word.find_first_not_of('-');
+    if (start == std::string_view::npos)
+        return {}; // dashes only: no name at all
+    std::string_view name = word.substr(start);
     name = name.substr(0, name.find('='));
     for (const QtOption& option : kQtOptions) {
         if (name == option.name)
@@ -259,6 +266,9 @@ Scan scan(const std::vector<std::string>& words)
             scan.positional.push_back(word);
         } else if (word == "--") {
             onlyPositional = true;
+        } else if (word.find_first_not_of('-') == std::string::npos) {
+            // "---" and longer name no option; named whole, as "-" alone would read as a word.
+            scan.unknown.push_back(word);
         } else if (std::string qt = qtOptionMessage(word); !qt.empty()) {
             if (scan.qtOption.empty())
                 scan.qtOption = std::move(qt);

@@ -74,12 +74,13 @@ constexpr std::string_view kSchedule =
     "from sunset to sunrise, fading over the minutes you choose.";
 
 constexpr std::string_view kWarmthLinux =
-    "Choose a step of the Warmth menu to warm the screen as the light of a lamp or a candle "
-    "does: white turns warm and black stays black, beside the tint, while Duskwell is on.  On "
-    "X11 and on sway and the other wlroots desktops Duskwell warms through the display's gamma, "
-    "on GNOME through its extension.  KDE Plasma on Wayland and weston let no program change the "
-    "screen's colours, and another night light that is on keeps them; the Warmth menu then says "
-    "so.";
+    "Choose a step of the Warmth menu, or Custom... for any warmth between them, to warm the "
+    "screen as the light of a lamp or a candle does: white turns warm and black stays black, "
+    "beside the tint, while Duskwell is on.  Choose \"No Tint\" in the tint menu for warmth "
+    "alone, with no tint over the screen.  On X11 and on sway and the other wlroots desktops "
+    "Duskwell warms through the display's gamma, on GNOME through its extension.  KDE Plasma on "
+    "Wayland and weston let no program change the screen's colours, and another night light "
+    "that is on keeps them; the Warmth menu then says so.";
 
 constexpr std::array<std::string_view, 12> kLinux{
     kBacklight,
@@ -108,9 +109,10 @@ constexpr std::array<std::string_view, 10> kOther{
     kMyTint,
     kMinimize,
     kSchedule,
-    "Choose a step of the Warmth menu to warm the screen as the light of a lamp or a candle "
-    "does, where the system lets Duskwell change the screen's colours; where it does not, the "
-    "Warmth menu says so.",
+    "Choose a step of the Warmth menu, or Custom... for any warmth between them, to warm the "
+    "screen as the light of a lamp or a candle does, where the system lets Duskwell change the "
+    "screen's colours; where it does not, the Warmth menu says so.  Choose \"No Tint\" in the "
+    "tint menu for warmth alone.",
     "Duskwell also takes commands from a terminal; type \"duskwell --help\" in a terminal for "
     "the list.",
     kSaved,

@@ -192,9 +192,17 @@ void Window1::TintColor_Open()
     TintColor->setCurrentIndex(tintIndex(m_prefModule.MyTint).value_or(-1));
 }
 
+void Window1::showDarknessUse()
+{
+    // Disabled, not hidden: the panel keeps its shape, and the darkness its value for the next
+    // tint.
+    DarknessSlider->setEnabled(!isNoTint(TintColor->currentText().toStdString()));
+}
+
 void Window1::TintColor_Change()
 {
     m_prefModule.MyTint = TintColor->currentText().toStdString();
+    showDarknessUse();
     if (Checkbox1->isChecked())
         showAndDraw();
     emit prefsChanged();
@@ -206,6 +214,7 @@ void Window1::DarknessSlider_Open()
         const QSignalBlocker blocker(DarknessSlider);
         DarknessSlider->setValue(m_prefModule.Darkness);
     }
+    showDarknessUse();
     // The slider keeps its value within 30..130 (a file without "Darkness" gives 0): the darkness
     // drawn and saved is the one the slider shows.
     m_prefModule.Darkness = DarknessSlider->value();
@@ -249,6 +258,8 @@ void Window1::applySwitch()
     if (Checkbox1->isChecked()) {
         m_prefModule.Glasses = "On";
         showAndDraw();
+        if (m_noteWaits)
+            showNote({});
     } else {
         m_prefModule.Glasses = "Off";
         m_module1.w->Hide(); // not cleared: switching on again repaints it
@@ -258,11 +269,10 @@ void Window1::applySwitch()
 
 void Window1::showAndDraw()
 {
-    m_module1.w->Show();
     // The saved darkness stays the slider's; a fade only changes what is drawn.
     const int darkness = m_control.drawnDarkness ? m_control.drawnDarkness(m_prefModule.Darkness)
                                                  : m_prefModule.Darkness;
-    draw(m_module1, darkness, TintColor->currentText().toStdString());
+    showTint(m_module1, darkness, TintColor->currentText().toStdString());
     showWarmth(drawnWarmth());
 }
 
@@ -287,10 +297,25 @@ void Window1::setWarmth(int kelvin)
     // The tint is as it was: only the colours change.
     if (Checkbox1->isChecked())
         showWarmth(drawnWarmth());
-    if (m_prefModule.warmth != kWarmthNeutral)
+    if (m_prefModule.warmth == kWarmthNeutral) {
+        if (m_noteWaits)
+            showNote({});
+    } else if (!Checkbox1->isChecked()) {
+        // Chosen from the tray or the command line while off, nothing on the screen changes.
+        showNote(QString::fromStdString(warmthWaitsNote(m_prefModule.warmth)));
+        m_noteWaits = true;
+    } else {
         tellWarmthProblem();
+    }
     emit prefsChanged();
     emit warmthChanged();
+}
+
+void Window1::previewWarmth(int kelvin)
+{
+    const int k = std::clamp(kelvin, kWarmthMin, kWarmthNeutral);
+    if (Checkbox1->isChecked())
+        showWarmth(m_control.drawnWarmth ? m_control.drawnWarmth(k) : k);
 }
 
 void Window1::tellWarmthProblem()
@@ -302,6 +327,19 @@ void Window1::tellWarmthProblem()
     if (m_warmthProblemsTold & bit)
         return;
     m_warmthProblemsTold |= bit;
+    showNote(QString::fromStdString(warmthProblemNote(*problem)));
+}
+
+void Window1::showNote(const QString& text)
+{
+    m_noteWaits = false;
+    if (text.isEmpty()) {
+        if (m_note) {
+            m_note->clear();
+            statusBar()->hide();
+        }
+        return;
+    }
     // In the panel's own status line, not a box: a choice from the tray or the command line is
     // not interrupted, and the words stay until the next note.
     if (!m_note) {
@@ -311,12 +349,24 @@ void Window1::tellWarmthProblem()
         m_note->setWordWrap(true);
         statusBar()->setSizeGripEnabled(false);
         statusBar()->addWidget(m_note, 1);
-        // As wide as the drawn controls within the status line's own margins, so the panel grows
-        // downwards only and no control moves.
         statusBar()->layout()->activate();
-        m_note->setFixedWidth(centralWidget()->width() - 2 * m_note->x());
+        // Its lines start and end where the controls do, so it reads as part of the panel, and
+        // the panel grows downwards only: no control moves.
+        int left = width(), right = 0;
+        for (const QWidget* control :
+             {static_cast<QWidget*>(TintColor), static_cast<QWidget*>(DarknessSlider),
+              static_cast<QWidget*>(Checkbox1)}) {
+            const int x = control->mapTo(this, QPoint(0, 0)).x();
+            left = std::min(left, x);
+            right = std::max(right, x + control->width());
+        }
+        const int start = m_note->mapTo(this, QPoint(0, 0)).x();
+        const int inset = std::max(0, left - start);
+        m_note->setContentsMargins(inset, 0, 0, 0);
+        m_note->setFixedWidth(std::max(inset + 1, right - start));
     }
-    m_note->setText(QString::fromStdString(warmthProblemNote(*problem)));
+    m_note->setText(text);
+    statusBar()->show();
 }
 
 QString Window1::note() const

@@ -63,8 +63,16 @@ public:
     // kWarmthMin..kWarmthNeutral is brought into it. The first time a warmth is chosen that cannot
     // show, the panel says why in its status line.
     void setWarmth(int kelvin);
+    // Shows this warmth on the screens while the switch is on, without choosing it: nothing is
+    // kept or saved (the Custom Warmth window's slider). setWarmth, or a preview of the chosen
+    // warmth, ends it.
+    void previewWarmth(int kelvin);
+    int chosenWarmth() const { return m_prefModule.warmth; }
     // The note the panel shows under its controls; empty while there is none.
     QString note() const;
+    // The warmth on the screens now: the chosen one, or a fade's share of it, while the switch is
+    // on; kWarmthNeutral while it is off.
+    int warmthShown() const { return m_warmthShown; }
 
     // Asked at each close the user makes with the window's close box: true puts the panel away
     // and leaves the program running (while something else can bring it back, a tray icon).
@@ -109,10 +117,14 @@ private:
     bool FilePrintHelp_Action();
 
     void showAndDraw();
+    // The slider has no effect while "No Tint" is chosen.
+    void showDarknessUse();
     void applySwitch();
     int drawnWarmth() const;
     void showWarmth(int kelvin);
     void tellWarmthProblem();
+    // Shows the text under the controls, or takes the note away when it is empty.
+    void showNote(const QString& text);
 
     Module1& m_module1;
     PrefModule& m_prefModule;
@@ -125,6 +137,7 @@ private:
     int m_warmthShown = kWarmthNeutral; // the screens start with their own colours
     int m_warmthProblemsTold = 0;       // one bit per problem, each told once
     QLabel* m_note = nullptr;           // made with the first note
+    bool m_noteWaits = false;           // the note says a warmth shows once switched on
 };
 
 } // namespace duskwell

@@ -26,6 +26,9 @@ public:
     /// Whether another program (a night light such as gammastep or redshift) keeps setting these
     /// displays' ramps, or holds them, so that ours would be fought over or refused.
     virtual bool anotherNightLight() const { return false; }
+    /// Whether this session has a way for a program to set ramps at all (RandR, gamma-control),
+    /// whether or not a display takes them now.
+    virtual bool offered() const { return false; }
 };
 
 } // namespace duskwell::platform

@@ -24,6 +24,8 @@ enum class LayerProblem {
     Withdrawn,           // the compositor closed the layer for good, or the connection ended
     ExtensionMissing,    // GNOME on Wayland: the extension that draws the tint is not installed
     ExtensionOff,        // GNOME on Wayland: the extension is installed but GNOME does not run it
+    ExtensionOutOfDate,  // GNOME on Wayland: GNOME Shell refuses the extension as made for older
+                         // versions of it
 };
 
 // Why warmth cannot reach the screen here.
@@ -32,6 +34,8 @@ enum class WarmthProblem {
     OtherNightLight, // another night light owns the colours (GNOME Night Light, KDE Night Color,
                      // gammastep or redshift holding the ramps)
     Withdrawn,       // the route went away (the extension turned off, the display gone)
+    NoRamps,         // the desktop offers the way, but no display takes ramps: it has none (a
+                     // headless or nested output), or the compositor refused them
 };
 
 // The layer is one uniform colour, so its drawing operations work on whole-overlay rectangles;

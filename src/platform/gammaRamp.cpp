@@ -34,7 +34,12 @@ bool isRestorable(const GammaRamps& ramps)
         return ramp.size() < 2 ||
                (std::is_sorted(ramp.begin(), ramp.end()) && ramp.back() > ramp.front());
     };
-    return rises(ramps.red) && rises(ramps.green) && rises(ramps.blue);
+    if (!rises(ramps.red) || !rises(ramps.green) || !rises(ramps.blue))
+        return false;
+    if (ramps.size() < 2)
+        return true;
+    const std::uint16_t top = std::max({ramps.red.back(), ramps.green.back(), ramps.blue.back()});
+    return top >= kRestorableTop;
 }
 
 GammaRamps identityRamps(std::size_t size)

@@ -27,9 +27,13 @@ struct RampTint {
 bool isUnsetRamp(std::span<const std::uint16_t> ramp);
 
 // Whether ramps may be put back on a display: every channel rises from its first entry to a
-// higher last one and never falls between. All-zero, constant or falling ramps black out or invert
-// the screen; no display is calibrated so, and such ramps come from a fault or another client's
-// forgery. Ramps of fewer than two entries have no shape to judge and pass.
+// higher last one and never falls between, and the brightest channel's white reaches at least
+// kRestorableTop. All-zero, constant, falling or nearly black ramps black out or invert the
+// screen; no display is calibrated so, and such ramps come from a fault or another client's
+// forgery. A warm night light's ramps pass (their red stays high); a display dimmed below half
+// through its ramps gets the identity instead, which is always readable. Ramps of fewer than two
+// entries have no shape to judge and pass.
+inline constexpr std::uint16_t kRestorableTop = 32768;
 bool isRestorable(const GammaRamps& ramps);
 
 // The ramps that change nothing, size entries each: entry i is i / (size - 1) of 65535.

@@ -2,6 +2,7 @@
 // crashed one.
 #include "platform/gammaRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -133,6 +134,55 @@ std::optional<GammaRecord> readGammaRecord(std::string_view text)
         record.crtcs.push_back(std::move(c));
     }
     return std::nullopt; // no end line: the write was cut short
+}
+
+Recovery recoveryFor(const std::optional<GammaRecord>& record,
+                     const std::vector<std::pair<std::uint32_t, GammaRamps>>& shown)
+{
+    Recovery recovery;
+    const auto isShown = [&shown](std::uint32_t crtc) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [crtc](const auto& s) { return s.first == crtc; });
+    };
+    const std::vector<CrtcRecord> none;
+    const std::vector<CrtcRecord>& entries = record ? record->crtcs : none;
+    bool doubted = !record;
+    if (!record)
+        recovery.doubt = "cannot be read (cut short, or not written by Duskwell)";
+    for (const CrtcRecord& entry : entries) {
+        if (!doubted && !isShown(entry.crtc)) {
+            doubted = true;
+            recovery.doubt = "names CRTC " + std::to_string(entry.crtc) + ", which the screen lacks";
+        } else if (!doubted && entry.found == entry.set) {
+            doubted = true;
+            recovery.doubt = "says CRTC " + std::to_string(entry.crtc) + " had the ramps it set";
+        }
+    }
+    for (const auto& [crtc, now] : shown) {
+        const CrtcRecord* entry = nullptr;
+        bool named = false;
+        for (const CrtcRecord& e : entries) {
+            if (e.crtc != crtc)
+                continue;
+            named = true;
+            if (e.set == now) {
+                entry = &e;
+                break;
+            }
+        }
+        if (entry) {
+            const bool plausible = isRestorable(entry->found) && entry->found != entry->set;
+            if (!plausible && recovery.doubt.empty())
+                recovery.doubt = "holds ramps for CRTC " + std::to_string(crtc) +
+                                 " that no display shows (all zero, dark, constant or falling)";
+            recovery.putBack.push_back({crtc, plausible ? entry->found : identityRamps(now.size()),
+                                        !plausible});
+        } else if (!named && doubted && now.size() > 1 && now != identityRamps(now.size()) &&
+                   !(isUnsetRamp(now.red) && isUnsetRamp(now.green) && isUnsetRamp(now.blue))) {
+            recovery.putBack.push_back({crtc, identityRamps(now.size()), true});
+        }
+    }
+    return recovery;
 }
 
 } // namespace duskwell::platform

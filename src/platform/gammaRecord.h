@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace duskwell::platform {
@@ -34,5 +35,28 @@ std::string writeGammaRecord(const GammaRecord& record);
 // Every text gives a result: anything but a complete, well-formed record gives none, so a record
 // cut short by a crash is never acted on.
 std::optional<GammaRecord> readGammaRecord(std::string_view text);
+
+// What a starting run puts back before it takes the ramps on the screen as the display's own, so
+// that ramps a crashed run left are never taken for the display's and warmed a second time.
+struct RampsPutBack {
+    std::uint32_t crtc = 0;
+    GammaRamps ramps;
+    bool identity = false; // the identity, in place of found ramps that could not be trusted
+    friend bool operator==(const RampsPutBack&, const RampsPutBack&) = default;
+};
+struct Recovery {
+    std::vector<RampsPutBack> putBack;
+    std::string doubt; // why the record was not taken at its word, for one line; empty if it was
+};
+
+// The ramps each CRTC of the screen shows now (those with gamma), and the record the screen holds:
+// nullopt when it holds one that cannot be read. A CRTC still showing what the record says was set
+// gets its found ramps back when they are plausible (isRestorable, and not the set ones), else the
+// identity; one showing something else was set since by someone else and is left alone. A record
+// that cannot be read, names a CRTC the screen lacks or claims to have set what it found may hide
+// our ramps anywhere: then every other CRTC that shows neither the identity nor unset ramps gets
+// the identity too.
+Recovery recoveryFor(const std::optional<GammaRecord>& record,
+                     const std::vector<std::pair<std::uint32_t, GammaRamps>>& shown);
 
 } // namespace duskwell::platform

@@ -98,9 +98,13 @@ void ScheduleDriver::nightWarmthChanged()
 void ScheduleDriver::userSwitched()
 {
     const std::int64_t now = m_clock.msSinceEpoch();
+    const bool pauseEnded = paused();
     m_machine.userSwitched(stateNow(now));
     m_prefModule.pausedUntil = 0;
     arm(now);
+    // The file, the tray and the menu still tell of the pause until told otherwise.
+    if (pauseEnded)
+        emit updated();
 }
 
 void ScheduleDriver::pause(int minutes)

@@ -85,6 +85,64 @@ void extractDirectives(std::string_view text, std::vector<directiveClass>& direc
     }
 }
 
+bool SettingsText::add(std::string_view bytes)
+{
+    std::size_t at = 0;
+    while (at < bytes.size() && !m_done) {
+        if (m_lineLength > 0 && bytes[at] != '\r' && bytes[at] != '\n') {
+            // Inside a line: up to its end in one piece, since lines run to megabytes.
+            const std::size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+            const std::size_t length = end - at;
+            if (length > kMaxReadBytes - m_read) {
+                m_tooLarge = m_done = true;
+                break;
+            }
+            m_read += length;
+            if (m_lineLength < kMaxLineBytes)
+                m_text.append(bytes.substr(at, std::min(length, kMaxLineBytes - m_lineLength)));
+            if (m_lineLength <= kMaxLineBytes && m_lineLength + length > kMaxLineBytes)
+                m_text.resize(m_lineStart + 1); // overlong: its first byte is all that counts
+            m_lineLength += length;
+            at = end;
+            if (m_text.size() > kMaxKeptBytes)
+                m_tooLarge = m_done = true;
+            continue;
+        }
+        const char c = bytes[at++];
+        if (++m_read > kMaxReadBytes) {
+            m_tooLarge = m_done = true;
+            break;
+        }
+        if (c == '\n' && m_afterCr) { // the second half of a CR LF
+            m_afterCr = false;
+            m_text += c;
+            continue;
+        }
+        m_afterCr = false;
+        if (c == '\r' || c == '\n') {
+            if (m_lineLength == 0) { // an empty line ends the reading
+                m_done = true;
+                break;
+            }
+            m_text += c;
+            m_lineLength = 0;
+            m_afterCr = c == '\r';
+            continue;
+        }
+        // The first byte of a line.
+        if (c != '#' && c != '\'') { // neither directive nor comment: the reading ends
+            m_done = true;
+            break;
+        }
+        m_lineStart = m_text.size();
+        m_text += c;
+        m_lineLength = 1;
+        if (m_text.size() > kMaxKeptBytes)
+            m_tooLarge = m_done = true;
+    }
+    return !m_done;
+}
+
 void applyDirectives(const std::vector<directiveClass>& directives, Module1& module1,
                      PrefModule& prefModule)
 {

@@ -18,9 +18,6 @@ namespace duskwell {
 
 namespace {
 
-// The program writes about a hundred bytes; a larger file is not one of its own.
-constexpr qint64 kMaxReadBytes = 1 << 20;
-
 // What stands at the settings path, a symbolic link followed to its end.
 enum class PathKind {
     Missing,     // nothing, so a new file may be made
@@ -39,20 +36,19 @@ PathKind pathKind(const QByteArray& path)
     return S_ISREG(target.st_mode) ? PathKind::RegularFile : PathKind::Other;
 }
 
-QByteArray readUpTo(int fd, qint64 limit)
+// Reads until the text has all it needs; false on a read error.
+bool readInto(int fd, SettingsText& text)
 {
-    QByteArray text;
-    char chunk[4096];
-    while (text.size() < limit) {
-        const ssize_t n = ::read(
-            fd, chunk, static_cast<size_t>(std::min<qint64>(sizeof chunk, limit - text.size())));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            break;
-        text.append(chunk, n);
+        if (n < 0)
+            return false;
+        if (n == 0 || !text.add(std::string_view(chunk, static_cast<std::size_t>(n))))
+            return true;
     }
-    return text;
 }
 
 bool writeAll(QIODevice& file, const QByteArray& text)
@@ -80,41 +76,50 @@ void setDefaultPrefs(Module1& module1, PrefModule& prefModule)
     prefModule.schedule = {};
     prefModule.fadeMinutes = kDefaultFadeMinutes;
     prefModule.pausedUntil = 0;
+    prefModule.warmth = kWarmthNeutral;
+    prefModule.nightWarmth = kWarmthNeutral;
 }
 
-bool extractDirectives(const QString& path, PrefModule& prefModule)
+SettingsFile extractDirectives(const QString& path, PrefModule& prefModule)
 {
     if (path.isEmpty())
-        return false;
+        return SettingsFile::None;
     const QByteArray name = QFile::encodeName(path);
     // Anything but a regular file is never opened: opening a FIFO waits for a writer that never
     // comes, and opening a device may act on it. Opened without waiting and checked again, in
     // case something else took the file's place in between.
     if (pathKind(name) != PathKind::RegularFile)
-        return false;
+        return SettingsFile::None;
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return SettingsFile::None;
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        return false;
+        return SettingsFile::None;
     }
     // Read as bytes: the reader itself accepts LF, CR LF and CR line ends.
-    const QByteArray text = readUpTo(fd, kMaxReadBytes);
+    SettingsText text;
+    const bool read = readInto(fd, text);
     ::close(fd);
-    extractDirectives(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                      prefModule.gDirectives);
-    return true;
+    // Half a file is not read as a shorter one, which the next save would make it.
+    if (!read)
+        return SettingsFile::Unreadable;
+    if (text.tooLarge())
+        return SettingsFile::TooLarge;
+    extractDirectives(text.text(), prefModule.gDirectives);
+    return SettingsFile::Read;
 }
 
-void loadPrefs(const QString& path, Module1& module1, PrefModule& prefModule)
+SettingsFile loadPrefs(const QString& path, Module1& module1, PrefModule& prefModule)
 {
-    if (!extractDirectives(path, prefModule)) {
-        setDefaultPrefs(module1, prefModule);
-        return;
-    }
-    applyDirectives(prefModule.gDirectives, module1, prefModule);
+    // A value the file does not hold is the default, as when there is no file: an empty file (a
+    // full disk leaves one) or a partial one keeps the user's tint visible and the panel usable.
+    setDefaultPrefs(module1, prefModule);
+    const SettingsFile file = extractDirectives(path, prefModule);
+    if (file == SettingsFile::Read)
+        applyDirectives(prefModule.gDirectives, module1, prefModule);
+    return file;
 }
 
 bool savePrefs(const QString& path, const Module1& module1, const PrefModule& prefModule,

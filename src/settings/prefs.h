@@ -21,14 +21,29 @@ QString settingsFilePath(const std::optional<std::string>& configFolder);
 // The values used when there is no settings file to read.
 void setDefaultPrefs(Module1& module1, PrefModule& prefModule);
 
-// Appends the directives of the file at `path` to prefModule.gDirectives. False when there is no
-// regular file to read there (no path, no file, a folder, a FIFO, a device, a link to any of
-// these) or it cannot be opened; true otherwise, even when empty. Never waits.
-bool extractDirectives(const QString& path, PrefModule& prefModule);
+// What stood at the settings path when it was read.
+enum class SettingsFile {
+    None,       // no regular file to read (no path, no file, a folder, a FIFO, a device, a link
+                // to any of these) or one that cannot be opened: a new one may be written
+    Read,       // read, even when empty
+    TooLarge,   // more than a settings file of Duskwell's could hold before its directives end
+    Unreadable, // opened, but reading it failed part-way
+};
 
-// Fills the settings values from the file at `path`: the defaults when it cannot be read, else
-// only the values whose directives it holds (the others keep what they had).
-void loadPrefs(const QString& path, Module1& module1, PrefModule& prefModule);
+// Whether a file read as `file` may be replaced by a save: never one that was not read whole.
+inline bool mayReplace(SettingsFile file)
+{
+    return file == SettingsFile::None || file == SettingsFile::Read;
+}
+
+// Appends the directives of the file at `path` to prefModule.gDirectives, and says what stood
+// there; nothing is appended unless it is Read. Lines of any length are read (see SettingsText).
+// Never waits.
+SettingsFile extractDirectives(const QString& path, PrefModule& prefModule);
+
+// Fills the settings values: the defaults, then the values whose directives the file at `path`
+// holds, so that a directive missing from the file (or the whole file) gives its default.
+SettingsFile loadPrefs(const QString& path, Module1& module1, PrefModule& prefModule);
 
 // Puts the whole text into the file; false when it could not. Tests replace it to fail mid-way.
 using PrefsWriter = std::function<bool(QIODevice& file, const QByteArray& text)>;

@@ -46,6 +46,16 @@ std::string whatToDo(platform::LayerProblem problem)
                "\n\nand the tint appears. If GNOME answers that the extension does not exist, it "
                "was installed after you logged in: GNOME on Wayland finds new extensions only at "
                "login, so log out and back in, then run the command again.";
+    case platform::LayerProblem::ExtensionOutOfDate:
+        // Enabling cannot help here: GNOME Shell refuses the extension whatever the user does
+        // with it, until either the extension or GNOME's check changes.
+        return "Duskwell cannot tint this screen: GNOME Shell refuses Duskwell's extension as out "
+               "of date. This version of GNOME is newer than the versions the extension was made "
+               "for, so GNOME does not run it, enabled or not. Install a Duskwell made for this "
+               "version of GNOME. Or, at your own risk, let GNOME run extensions that do not "
+               "name its version:\n\n"
+               "gsettings set org.gnome.shell disable-extension-version-validation true\n\n"
+               "and the tint appears as soon as GNOME has loaded the extension.";
     }
     return "Duskwell cannot tint this screen.";
 }
@@ -168,7 +178,7 @@ std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
         return platform::WarmthProblem::OtherNightLight;
     if (m_gammaUsable)
         return std::nullopt;
-    return platform::WarmthProblem::NoRoute;
+    return m_gamma->offered() ? platform::WarmthProblem::NoRamps : platform::WarmthProblem::NoRoute;
 }
 
 void TintOutput::settle()

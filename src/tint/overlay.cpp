@@ -60,6 +60,18 @@ void draw(Module1& module1, int darkness, std::string_view tintMenuText)
     w.Flush();
 }
 
+void showTint(Module1& module1, int darkness, std::string_view tintMenuText)
+{
+    if (isNoTint(tintMenuText)) {
+        // Hidden rather than drawn clear: a clear layer would still be a window over every
+        // display (and on the ramps, a tint of alpha 0); hidden, the ramps carry warmth alone.
+        module1.w->Hide();
+        return;
+    }
+    module1.w->Show();
+    draw(module1, darkness, tintMenuText);
+}
+
 void applyWarmth(Module1& module1, const PrefModule& prefModule)
 {
     applyWarmth(module1, prefModule.Glasses == "On" ? prefModule.warmth : kWarmthNeutral);

@@ -20,6 +20,10 @@ void draw(Module1& module1, const PrefModule& prefModule, std::string_view tintM
 // The same at another darkness than the saved one: a fade draws a share of the slider's value.
 void draw(Module1& module1, int darkness, std::string_view tintMenuText);
 
+// What the switch being on shows: the overlay, drawn with the named tint at this darkness; or, for
+// "No Tint", no layer at all (hidden, on every route), so only the warmth changes the screen.
+void showTint(Module1& module1, int darkness, std::string_view tintMenuText);
+
 // Puts this warmth on the screens, or none (kWarmthNeutral) while Glasses is "Off": switching
 // Duskwell off gives the screens back their own colours. A fade passes the warmth of its share.
 void applyWarmth(Module1& module1, const PrefModule& prefModule);

@@ -14,12 +14,17 @@ std::optional<int> tintIndex(std::string_view name)
     return std::nullopt;
 }
 
+bool isNoTint(std::string_view name)
+{
+    return tintIndex(name) == kNoTintRow;
+}
+
 std::optional<Color> tintColor(std::string_view menuText, Color customColor)
 {
     static constexpr std::array<Color, 4> kFixed = {RGB(127, 127, 127), RGB(0, 0, 127),
                                                     RGB(127, 127, 0), RGB(127, 0, 0)};
     const auto index = tintIndex(menuText);
-    if (!index)
+    if (!index || *index == kNoTintRow)
         return std::nullopt;
     return *index < static_cast<int>(kFixed.size()) ? kFixed[*index] : customColor;
 }

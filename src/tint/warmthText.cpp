@@ -32,24 +32,48 @@ std::string warmthProblemLine(platform::WarmthProblem problem)
         return "Not shown: another night light is on";
     case platform::WarmthProblem::Withdrawn:
         return "Not shown: the desktop took it away";
+    case platform::WarmthProblem::NoRamps:
+        return "Not shown: the display has no colour ramps";
     }
     return {};
 }
 
 std::string warmthProblemNote(platform::WarmthProblem problem)
 {
+    // Short: the panel shows it in a few lines under its controls, also at a large font.
     switch (problem) {
     case platform::WarmthProblem::NoRoute:
-        return "Warmth is not available here: this desktop lets no program change the colours of "
-               "the screen. The tint still works. Use the desktop's own night light for warmth.";
+        return "Warmth is not available: this desktop lets no program change the screen's "
+               "colours. Use the desktop's own night light.";
     case platform::WarmthProblem::OtherNightLight:
-        return "Warmth is not shown: another night light (the desktop's own, gammastep or "
-               "redshift) already sets the screen's colours. Turn it off to use Duskwell's.";
+        return "Warmth is not shown: another night light sets the screen's colours. Turn it off "
+               "to see Duskwell's.";
     case platform::WarmthProblem::Withdrawn:
-        return "Warmth is not shown: the desktop took away Duskwell's way to change the screen's "
-               "colours. Turn Duskwell off and on again to try once more.";
+        return "Warmth is not shown: the desktop took away the way to change the screen's "
+               "colours. Switch Duskwell off and on to try again.";
+    case platform::WarmthProblem::NoRamps:
+        return "Warmth is not shown: this display has no colour ramps, or the compositor refused "
+               "them.";
     }
     return {};
+}
+
+std::string warmthStatusNote(platform::WarmthProblem problem)
+{
+    std::string line = warmthProblemLine(problem);
+    if (!line.empty() && line[0] >= 'A' && line[0] <= 'Z')
+        line[0] = static_cast<char>(line[0] - 'A' + 'a');
+    return line;
+}
+
+std::string warmthNowLine(int kelvin)
+{
+    return "Now " + warmthText(kelvin) + ", fading";
+}
+
+std::string warmthWaitsNote(int kelvin)
+{
+    return "Warmth " + warmthText(kelvin) + " shows when Duskwell is switched on.";
 }
 
 } // namespace duskwell

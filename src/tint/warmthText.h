@@ -26,5 +26,12 @@ std::string warmthProblemLine(platform::WarmthProblem problem);
 // What the user is told once, when a warmth is chosen that cannot show: what keeps it away and
 // what would make it show.
 std::string warmthProblemNote(platform::WarmthProblem problem);
+// The problem line as a clause for a status line or a tooltip: "not shown: another night light is
+// on".
+std::string warmthStatusNote(platform::WarmthProblem problem);
+// The menus' top line while a fade moves the warmth: "Now 4600 K, fading".
+std::string warmthNowLine(int kelvin);
+// What the panel says when a warmth is chosen while Duskwell is off.
+std::string warmthWaitsNote(int kelvin);
 
 } // namespace duskwell

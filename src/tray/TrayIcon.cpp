@@ -98,8 +98,11 @@ TrayIcon::TrayIcon(Commands commands, QObject* parent)
     WarmthMenu = m_menu.addMenu(QStringLiteral("Warmth"));
     WarmthMenu->setObjectName(QStringLiteral("TrayWarmth"));
     WarmthProblem = WarmthMenu->addAction(QString());
-    WarmthProblem->setEnabled(false);
+    WarmthProblem->setObjectName(QStringLiteral("TrayWarmthProblem"));
+    // Enabled, so it is drawn in the menu's full text colour: a disabled item's grey is too faint
+    // to read on many themes. Chosen, it opens the panel, whose note says what would help.
     WarmthProblem->setVisible(false);
+    connect(WarmthProblem, &QAction::triggered, this, [this] { m_commands.showPanel(); });
     // Radio marks: one warmth at a time. The ticks follow update(), not the click itself.
     auto* steps = new QActionGroup(WarmthMenu);
     steps->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -172,6 +175,9 @@ void TrayIcon::update(const TrayState& state)
     const int row = tintIndex(state.tint).value_or(-1);
     for (std::size_t i = 0; i < Tints.size(); ++i)
         Tints[i]->setChecked(static_cast<int>(i) == row);
+    // As the panel's slider: no darkness to change without a tint.
+    Darker->setEnabled(row != kNoTintRow);
+    Brighter->setEnabled(row != kNoTintRow);
     Pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause for 1 Hour"));
     for (std::size_t i = 0; i < WarmthSteps.size(); ++i) {
         WarmthSteps[i]->setChecked(kWarmthSteps[i] == state.warmth);

@@ -57,7 +57,7 @@ public:
     QAction* Darker = nullptr;
     QAction* Brighter = nullptr;
     QMenu* WarmthMenu = nullptr;
-    QAction* WarmthProblem = nullptr;  // why warmth cannot show; hidden while it can
+    QAction* WarmthProblem = nullptr;  // why warmth cannot show (opens the panel); else hidden
     std::vector<QAction*> WarmthSteps; // one per kWarmthSteps, in order
     QAction* Pause = nullptr;
     QAction* Schedule = nullptr;

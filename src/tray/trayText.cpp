@@ -10,8 +10,12 @@ std::string trayToolTip(const TrayState& state)
                                                               : std::string("Off");
     std::string text = "Duskwell: " + switchText + ", " + (state.tint.empty() ? "-" : state.tint) +
                        ", " + std::to_string(state.darkness);
-    if (state.warmth != kWarmthNeutral)
-        text += ", " + std::to_string(state.warmth) + " K";
+    const int warmth = state.warmthShown.value_or(state.warmth);
+    if (warmth != kWarmthNeutral) {
+        text += ", " + std::to_string(warmth) + " K";
+        if (!state.warmthNote.empty())
+            text += " (" + state.warmthNote + ')';
+    }
     return text;
 }
 

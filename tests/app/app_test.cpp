@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "panel/Window1.h"
+#include "schedule/ScheduleDriver.h"
 #include "schedule/ScheduleWindow.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
@@ -159,6 +160,34 @@ TEST(AppCommand, TheWarmthIsSetByOptionAndMenuShownWhileOnAndSavedAtOnce)
     EXPECT_EQ(app.prefModule().warmth, kWarmthNeutral);
 }
 
+TEST(AppCommand, OffDuringAPauseEndsItAndTheTintStaysOff)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    test::TestPlatform doubles;
+    App app(doubles.platform(), path);
+    app.start();
+    doubles.overlay.warmthProblem = std::nullopt;
+    app.module1().w = std::make_shared<test::RecordingOverlay>(doubles.overlay);
+    const auto send = [&app](std::vector<std::string> arguments) {
+        return app.answer({InstanceRequest::Kind::Command, std::move(arguments)});
+    };
+    const InstanceReply off{InstanceReply::Kind::Status, "Off Gray 85 3400K"};
+
+    send({"--on", "--warmth=3400"});
+    send({"--pause=1"});
+    EXPECT_TRUE(readFile(path).contains("#PausedUntil"));
+    EXPECT_EQ(send({"--off", "--status"}), off);
+    EXPECT_FALSE(readFile(path).contains("#PausedUntil")) << "a restart would end the pause again";
+
+    // Past the pause's end nothing comes back: neither the switch, nor the tint, nor the warmth.
+    doubles.clock.ms += 2 * 60 * 1000;
+    app.schedule()->update();
+    EXPECT_EQ(send({"--status"}), off);
+    EXPECT_FALSE(doubles.overlay.visible);
+    EXPECT_EQ(doubles.overlay.warmths.back(), WarmthGain{});
+}
+
 TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
 {
     struct Row {
@@ -171,6 +200,7 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         {"none on this desktop", platform::WarmthProblem::NoRoute, false},
         {"another night light, which may stop", platform::WarmthProblem::OtherNightLight, true},
         {"withdrawn, which may come back", platform::WarmthProblem::Withdrawn, true},
+        {"no ramps on this output, which another may have", platform::WarmthProblem::NoRamps, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -185,9 +215,11 @@ TEST(App, WhereWarmthCannotShowTheMenusSayWhyAndOnlyANoRouteDisablesThem)
         EXPECT_EQ(bar->WarmthProblem->isVisible(), row.problem.has_value());
         EXPECT_EQ(bar->WarmthProblem->text().toStdString(),
                   row.problem ? warmthProblemLine(*row.problem) : "");
-        EXPECT_FALSE(bar->WarmthProblem->isEnabled());
+        // Shown, it is drawn in the menu's full text colour (Qt disables a hidden action).
+        EXPECT_EQ(bar->WarmthProblem->isEnabled(), row.problem.has_value());
         for (QAction* step : bar->WarmthSteps)
             EXPECT_EQ(step->isEnabled(), row.enabled) << step->text().toStdString();
+        EXPECT_EQ(bar->WarmthCustom->isEnabled(), row.enabled);
     }
 }
 

@@ -72,6 +72,9 @@ TEST(CommandLine, EachOptionAsksForItsChange)
         {"--tint yellow", {"--tint=yellow"}, withTint(2)},
         {"--tint PINK", {"--tint=PINK"}, withTint(3)},
         {"--tint \"my tint\"", {"--tint", "my tint"}, withTint(4)},
+        {"--tint none: warmth alone", {"--tint=none"}, withTint(5)},
+        {"--tint NONE, any case", {"--tint", "NONE"}, withTint(5)},
+        {"--tint \"No Tint\", the menu's name", {"--tint=No Tint"}, withTint(5)},
         {"--color", {"--color", "255,128,0"}, make([](Command& c) {
              c.customTint = RGB(255, 128, 0);
          })},
@@ -199,24 +202,24 @@ TEST(CommandLine, BadUsageNamesTheProblemAndWhatIsAllowedOnOneLine)
         // The tint.
         {"tint missing",
          {"--tint"},
-         "duskwell: Missing value after '--tint'. --tint takes Gray, Blue, Yellow, Pink or "
-         "\"My Tint\", in any case."},
+         "duskwell: Missing value after '--tint'. --tint takes Gray, Blue, Yellow, Pink, "
+         "\"My Tint\" or none (\"No Tint\"), in any case."},
         {"unknown tint",
          {"--tint=Red"},
-         "duskwell: unknown tint 'Red': --tint takes Gray, Blue, Yellow, Pink or \"My Tint\", in "
-         "any case"},
+         "duskwell: unknown tint 'Red': --tint takes Gray, Blue, Yellow, Pink, \"My Tint\" or "
+         "none (\"No Tint\"), in any case"},
         {"tint without its blank",
          {"--tint=MyTint"},
-         "duskwell: unknown tint 'MyTint': --tint takes Gray, Blue, Yellow, Pink or \"My Tint\", "
-         "in any case"},
+         "duskwell: unknown tint 'MyTint': --tint takes Gray, Blue, Yellow, Pink, \"My Tint\" "
+         "or none (\"No Tint\"), in any case"},
         {"tint with a trailing blank",
          {"--tint=Blue "},
-         "duskwell: unknown tint 'Blue ': --tint takes Gray, Blue, Yellow, Pink or \"My Tint\", "
-         "in any case"},
+         "duskwell: unknown tint 'Blue ': --tint takes Gray, Blue, Yellow, Pink, \"My Tint\" "
+         "or none (\"No Tint\"), in any case"},
         {"a long tint is cut in the message",
          {"--tint=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
          "duskwell: unknown tint 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...': --tint takes Gray, "
-         "Blue, Yellow, Pink or \"My Tint\", in any case"},
+         "Blue, Yellow, Pink, \"My Tint\" or none (\"No Tint\"), in any case"},
         // My Tint's colour.
         {"colour missing",
          {"--color"},
@@ -353,7 +356,7 @@ TEST(CommandLine, CanonicalArgumentsReadBackToTheSameCommand)
     Command warmer;
     warmer.warmthSteps = Command::kMaxWarmthSteps;
     for (const Command& command :
-         {Command{}, full, darker, statusOnly, withTint(0), paused, warmer}) {
+         {Command{}, full, darker, statusOnly, withTint(0), withTint(5), paused, warmer}) {
         QStringList arguments{QStringLiteral("duskwell")};
         for (const std::string& argument : commandArguments(command))
             arguments.append(QString::fromStdString(argument));

@@ -73,6 +73,7 @@ TEST(MenuBar1, MenusAndItemsInOrderWithTheirNamesTextsAndShortcuts)
         {"&Warmth", "WarmthMenu", "Warmth3400", "&Halogen (3400 K)", {}},
         {"&Warmth", "WarmthMenu", "Warmth2700", "&Incandescent (2700 K)", {}},
         {"&Warmth", "WarmthMenu", "Warmth1900", "&Candle (1900 K)", {}},
+        {"&Warmth", "WarmthMenu", "WarmthCustom", "C&ustom...", {}},
         {"&Check for Update", "CheckforUpdateMenu", "CheckforUpdateCheckNow", "Check &Now", {}},
         {"&Help ", "HelpMenu", "HelpShowHelp", "Show &Help", QKeySequence(Qt::Key_F1)},
         {"&Help ", "HelpMenu", "HelpAbout", "&About...", {}},

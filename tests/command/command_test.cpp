@@ -145,6 +145,17 @@ TEST(Command, StatusLineShowsSwitchTintAndDarkness)
     EXPECT_EQ(statusLine(true, "Gray", 85, {}, 3400), "On Gray 85 3400K");
     EXPECT_EQ(statusLine(false, "", 30, {}, 1900), "Off - 30 1900K");
     EXPECT_EQ(statusLine(false, "Gray", 85, "22:15", 2700), "Paused Gray 85 2700K until 22:15");
+    // Two-word tints keep their blank: the darkness is the first word of digits, the warmth the
+    // word of digits ending in K.
+    EXPECT_EQ(statusLine(true, "My Tint", 85, {}, 3400), "On My Tint 85 3400K");
+    EXPECT_EQ(statusLine(true, "No Tint", 85, {}, 2700), "On No Tint 85 2700K");
+    // Why a warmth does not show comes last, so every word before stays where it was; a neutral
+    // warmth has nothing to explain.
+    EXPECT_EQ(statusLine(true, "Gray", 85, {}, 3400, "not shown: another night light is on"),
+              "On Gray 85 3400K (not shown: another night light is on)");
+    EXPECT_EQ(statusLine(false, "Gray", 85, "22:15", 3400, "not shown: x"),
+              "Paused Gray 85 3400K until 22:15 (not shown: x)");
+    EXPECT_EQ(statusLine(true, "Gray", 85, {}, 6500, "not shown: x"), "On Gray 85");
 }
 
 TEST(InstanceMessages, EveryMessageSurvivesTheLine)

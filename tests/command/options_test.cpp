@@ -30,6 +30,18 @@ TEST(Options, MessagesNameWhatWasTypedWhole)
          {"duskwell", "-"},
          "duskwell: unexpected argument '-': every setting is given by an option. Try 'duskwell "
          "--help'."},
+        {"a word of dashes only is an unknown option, named whole",
+         {"duskwell", "---"},
+         "duskwell: Unknown option '---'. Try 'duskwell --help'."},
+        {"so is a longer one among good options",
+         {"duskwell", "--on", "-----", "--darkness", "40"},
+         "duskwell: Unknown option '-----'. Try 'duskwell --help'."},
+        {"dashes after an equals sign name no option either",
+         {"duskwell", "---=x"},
+         "duskwell: Unknown option '-'. Try 'duskwell --help'."},
+        {"dashes as a value are a bad value",
+         {"duskwell", "--pause=---"},
+         "duskwell: --pause takes whole minutes from 1 to 1440, not '---'"},
         {"Qt's platform option points to the variable that chooses the platform",
          {"duskwell", "--on", "-platform", "xcb"},
          "duskwell: '-platform' is an option of Qt's, which Duskwell does not take: set "
@@ -66,8 +78,37 @@ TEST(Options, HelpKeepsEveryLineWithinATerminal)
     }
     // A wrapped description continues in its column, under the first line's text.
     EXPECT_NE(
-        help.find("  --tint <NAME>      Choose the tint: Gray, Blue, Yellow, Pink or \"My Tint\"\n"
-                  "                     (any case).\n"),
+        help.find(
+            "  --tint <NAME>      Choose the tint: Gray, Blue, Yellow, Pink, \"My Tint\" (any\n"
+            "                     case), or none: no tint layer at all, only the warmth.\n"),
         std::string::npos)
         << help;
+}
+
+// The ends of every range an option takes, read by the same reader the command front uses
+// without Qt: each end is taken, one past it is refused.
+TEST(Options, EachValueTakesItsWholeRangeAndNoMore)
+{
+    struct Row {
+        const char* option;
+        int low, high;
+        std::optional<int> Command::* field;
+    };
+    const Row rows[] = {
+        {"--darkness", kDarknessMin, kDarknessMax, &Command::darkness},
+        {"--pause", kPauseMinutesMin, kPauseMinutesMax, &Command::pauseMinutes},
+        {"--warmth", kWarmthMin, kWarmthNeutral, &Command::warmth},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        for (const int value : {row.low, row.high}) {
+            const CommandLine line = parseArguments({"duskwell", row.option, std::to_string(value)});
+            ASSERT_EQ(line.action, CommandLine::Action::Run) << value << ": " << line.text;
+            EXPECT_EQ(line.command.*row.field, value);
+        }
+        for (const int value : {row.low - 1, row.high + 1})
+            EXPECT_EQ(parseArguments({"duskwell", row.option, std::to_string(value)}).action,
+                      CommandLine::Action::BadUsage)
+                << value;
+    }
 }

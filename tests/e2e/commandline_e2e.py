@@ -2,7 +2,7 @@
 """The real duskwell's command line on its own composited Xvfb display, checked by screen pixels.
 
 Usage: commandline_e2e.py CASE DUSKWELL XHELPER DESKTOP_ENTRY, CASE one of: running, none-running,
-start-at-login; DESKTOP_ENTRY is packaging/duskwell.desktop, whose actions are run as a launcher
+start-at-login, off-during-pause; DESKTOP_ENTRY is packaging/duskwell.desktop, whose actions are run as a launcher
 runs them. Exits 0 on success; prints what it saw otherwise.
 """
 import configparser
@@ -125,8 +125,8 @@ def running(session, desktop_entry):
     bad = [
         (["--darkness", "500"], "--darkness takes a whole number from 30 to 130, not '500'"),
         (["--darkness", "dim"], "--darkness takes a whole number from 30 to 130, not 'dim'"),
-        (["--tint", "Red"], "unknown tint 'Red': --tint takes Gray, Blue, Yellow, Pink or "
-                            "\"My Tint\", in any case"),
+        (["--tint", "Red"], "unknown tint 'Red': --tint takes Gray, Blue, Yellow, Pink, "
+                            "\"My Tint\" or none (\"No Tint\"), in any case"),
         (["--color", "1,2"], "--color takes R,G,B, three whole numbers from 0 to 255, not '1,2'"),
         (["--dim"], "Unknown option 'dim'. Try 'duskwell --help'."),
         (["--on", "--off"], "--on, --off and --toggle exclude each other: give one of them."),
@@ -211,7 +211,28 @@ def start_at_login(session, desktop_entry):
         raise Failure("duskwell ended (log: %s)" % session.log())
 
 
+def off_during_pause(session, _desktop_entry):
+    # The user asks for Off while a pause runs: the pause ends, and its end brings nothing back.
+    session.start_duskwell()
+    tint_at(session, 85)
+    panel_switch(session)
+    expect(session, ["--on", "--warmth", "3400"])
+    expect(session, ["--pause", "1"])
+    untinted(session)
+    if not status(session).startswith("Paused Gray 85 3400K until "):
+        raise Failure("after --pause 1 the status is %r" % status(session))
+    expect(session, ["--off"])
+    if status(session) != "Off Gray 85 3400K\n":
+        raise Failure("after --off the status is %r" % status(session))
+    # Past the minute the pause would have lasted.
+    time.sleep(65)
+    steady(session, BACKGROUND)
+    if status(session) != "Off Gray 85 3400K\n":
+        raise Failure("after the pause's end the status is %r" % status(session))
+
+
 CASES = {
+    "off-during-pause": off_during_pause,
     "running": running,
     "none-running": none_running,
     "start-at-login": start_at_login,

@@ -8,15 +8,19 @@ answers-without-toolkit: on a composited Xvfb display with a running Duskwell, e
 user binds to a key is run with the dynamic loader reporting every library it opens: it must do
 its work (seen through --status and the screen) and open no Qt library, which is what made it slow.
 module-checks: copies of the command beside a module that is cut short, a FIFO, another build's,
-a library that merely exports the entry point (IMPOSTOR), or in a folder another user owns or
-anyone can write: each launch ends at once with one line naming the file and why, exit 1, and
+a library that merely exports the entry point (IMPOSTOR), one whose identity section's size is
+off by a byte, or in a folder another user owns, anyone can write, or a group other than the
+user's own can write: each launch ends at once with one line naming the file and why, exit 1, and
 never runs what it found; --help and --version work with no module at all.
 Exits 0 on success; prints what it saw otherwise.
 """
 import glob
+import grp
 import os
+import pwd
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -85,6 +89,34 @@ def place(top, duskwell, module_bytes=None, beside=True):
     return program
 
 
+def with_identity_size(module, change):
+    """The module with its identity section's size, as its section header gives it, changed by
+    change bytes: the identity still stands at the section's start."""
+    shoff, = struct.unpack_from("<Q", module, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", module, 0x3A)
+    names, = struct.unpack_from("<Q", module, shoff + shstrndx * shentsize + 24)
+    for i in range(shnum):
+        header = shoff + i * shentsize
+        name, = struct.unpack_from("<I", module, header)
+        if module[names + name:].startswith(b".duskwell.identity\0"):
+            patched = bytearray(module)
+            size, = struct.unpack_from("<Q", module, header + 32)
+            struct.pack_into("<Q", patched, header + 32, size + change)
+            return bytes(patched)
+    raise Failure("the module has no identity section")
+
+
+def another_group():
+    """A group the user may give files to that is not the user's own private group, or None."""
+    if os.geteuid() == 0:
+        return grp.getgrnam("nogroup").gr_gid
+    user = pwd.getpwuid(os.geteuid()).pw_name
+    for gid in os.getgroups():
+        if grp.getgrgid(gid).gr_name != user:
+            return gid
+    return None
+
+
 def module_checks(duskwell, impostor):
     with open(os.path.join(os.path.dirname(duskwell), MODULE), "rb") as f:
         module = f.read()
@@ -128,6 +160,25 @@ def module_checks(duskwell, impostor):
                               beside=False)
         refused("an installed module cut short", cut_installed, "cut short",
                 os.path.join(top, "installed", "lib", "duskwell"))
+
+        for change in (1, -1):
+            refused("an identity section %+d byte" % change,
+                    place(os.path.join(top, "size%+d" % change), duskwell,
+                          with_identity_size(module, change)), "another build")
+
+        # Writable by a group that is not the user's own: its members could swap the module.
+        group = another_group()
+        if group is None:
+            print("SKIP a group-writable module: the user is in no group but their own")
+        else:
+            for what in ("folder", "module"):
+                program = place(os.path.join(top, "group-" + what), duskwell, module)
+                path = os.path.dirname(program)
+                if what == "module":
+                    path = os.path.join(path, MODULE)
+                os.chown(path, -1, group)
+                os.chmod(path, os.stat(path).st_mode & 0o7777 | 0o020)
+                refused("a %s another group can write" % what, program, "others can write")
 
         writable = place(os.path.join(top, "writable"), duskwell, module)
         os.chmod(os.path.dirname(writable), 0o777)

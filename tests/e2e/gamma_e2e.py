@@ -3,7 +3,8 @@
 the CRTC's gamma ramps, and reads the ramps back through RandR.
 
 Usage: gamma_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER WMCLOSE, CASE one of: applied, controls,
-calibrated, killed, forged, compositor, neither. Exits 0 on success; prints what it saw otherwise.
+calibrated, killed, forged, forged-after-kill, compositor, neither. Exits 0 on success; prints
+what it saw otherwise.
 """
 import math
 import os
@@ -239,6 +240,60 @@ def forged(session, gamma, wmclose):
         raise Failure("nothing said of the forged record (log: %s)" % session.log())
 
 
+def record_text(crtc, found, set_ramps):
+    lines = ["duskwell-gamma 1", "crtc %s %d" % (crtc, len(found[0]))]
+    lines += ["found-%s %s" % (c, hex_ramp(r)) for c, r in zip(("red", "green", "blue"), found)]
+    lines += ["set-%s %s" % (c, hex_ramp(r)) for c, r in zip(("red", "green", "blue"), set_ramps)]
+    return "\n".join(lines + ["end", ""])
+
+
+def forged_after_kill(session, gamma, _wmclose):
+    # A run with warmth killed leaves its warmed ramps on the screen; another client then rewrites
+    # the record. The next run must warm the screen once, not over the ramps left, and --off and
+    # the close must leave the display's own ramps, not 3400 K or a dark screen.
+    crtc, current = gamma.ramps()
+    n = len(current[0])
+    identity = identity_ramps(n)
+    dark = [[i * 600 // (n - 1) for i in range(n)]] * 3  # rising, not constant, 0.9 % at the top
+    forgeries = [
+        ("found ramps rising to 600", lambda warm: record_text(crtc, dark, warm)),
+        ("no end line", lambda warm: record_text(crtc, identity, warm)[:-len("end\n")]),
+        ("found equal to set", lambda warm: record_text(crtc, warm, warm)),
+        ("a CRTC that does not exist", lambda warm: record_text(int(crtc) + 1000, identity, warm)),
+    ]
+    gamma.set(identity)
+    session.start_duskwell("--warmth", "3400")
+    wait_for("the warmed ramps", lambda: gamma.ramps()[1] != identity)
+    time.sleep(1)
+    warm = gamma.ramps()[1]
+    for name, forge in forgeries:
+        session.app.send_signal(signal.SIGKILL)
+        session.app.wait(timeout=10)
+        if gamma.ramps()[1] != warm:
+            raise Failure("%s: after kill -9 our ramps are not on the screen" % name)
+        subprocess.run([gamma.tool, "record"], input=forge(warm), text=True, env=session.env,
+                       check=True, timeout=20)
+        session.start_duskwell("--warmth", "3400")
+        # The killed run's ramps are still on until the new run has dealt with the record, which
+        # it says in one line.
+        wait_for("%s: the line on the record" % name, lambda: "gamma record" in session.log())
+        gamma.wait("%s: the relaunch, warmed once" % name, warm)
+        off = subprocess.run([session.duskwell, "--off"], env=session.env, capture_output=True,
+                             text=True, timeout=30)
+        if off.returncode != 0:
+            raise Failure("%s: --off: %r" % (name, off))
+        gamma.wait("%s: after --off" % name, identity)
+        on = subprocess.run([session.duskwell, "--on"], env=session.env, capture_output=True,
+                            text=True, timeout=30)
+        if on.returncode != 0:
+            raise Failure("%s: --on: %r" % (name, on))
+        gamma.wait("%s: on again" % name, warm)
+    # The last run ends normally: the display's own ramps back.
+    session.app.send_signal(signal.SIGTERM)
+    session.wait_exit()
+    gamma.wait("after the last run's end", identity)
+
+
 def compositor(session, gamma, _wmclose):
     before = gamma.text()
     found = gamma.ramps()[1]
@@ -274,6 +329,7 @@ CASES = {
     "calibrated": (calibrated, {}),
     "killed": (killed, {}),
     "forged": (forged, {}),
+    "forged-after-kill": (forged_after_kill, {}),
     "compositor": (compositor, {}),
     "neither": (neither, {"xvfb_args": ["-extension", "RANDR"]}),
 }

@@ -5,8 +5,8 @@ Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: 
 panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
 set), or wayland-unset and wayland-stale: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset
 or naming no socket, as a launcher may start Duskwell (it finds the shell's socket in the runtime
-folder). The extension's files are installed in the home folder before the shell starts, but not
-enabled; then, as a user would see it:
+folder), or wayland-outdated (below). The extension's files are installed in the home folder
+before the shell starts, but not enabled; then, as a user would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
   says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
@@ -15,10 +15,18 @@ enabled; then, as a user would see it:
 - a click under the tint reaches the native GTK window (GDK_BACKEND=wayland) beneath;
 - the panel's switch, clicked with the pointer, turns the tint off and on;
 - another program on the session bus can neither hide nor recolour the tint;
+- the second monitor switched off, then on again below the first and back to the right (real
+  changes of GNOME's monitor layout, through Mutter's DisplayConfig), is tinted wherever it is,
+  with the first tinted throughout;
 - a Duskwell killed outright takes its tint along;
 - with warmth 3400 K in the settings file the white window reads warm (blue lowest), a click
-  still reaches it, `--off` gives the screen its own colours back and a Duskwell killed outright
-  takes its warmth along.
+  still reaches it, `--off` gives the screen its own colours back, `--tint none` leaves the warmth
+  alone (white's red at full, blue lowest, clicks reaching the window) and a Duskwell killed
+  outright takes its warmth along.
+With wayland-outdated the extension's metadata names only a GNOME older than any that runs it,
+and it is enabled: GNOME Shell refuses it as out of date, Duskwell shows one note and lays nothing
+over the screen (a click still reaches the GTK window), and once GNOME's version check is lifted
+as the note advises (gsettings), the tint appears without restarting Duskwell.
 The pointer is a virtual one the shell makes (org.gnome.Shell.Eval), and pixels come from the
 shell's own screenshots. Exits 0 on success; prints what it saw otherwise.
 
@@ -73,6 +81,30 @@ window.connect("destroy", Gtk.main_quit)
 window.maximize()
 window.show_all()
 Gtk.main()
+"""
+
+# Switches monitors off and on as GNOME's display settings do (Mutter's DisplayConfig, for this
+# session only): keeps the first N monitors, each at its current mode, side by side from the left
+# or, with "below", one under the other.
+MONITORS_PY = r"""
+import sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(method, args, reply=None):
+    return bus.call_sync("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                         "org.gnome.Mutter.DisplayConfig", method, args,
+                         GLib.VariantType(reply) if reply else None, 0, 10000, None)
+serial, monitors, _, _ = call("GetCurrentState", None,
+                              "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+logical, x = [], 0
+for (connector, _, _, _), modes, _ in monitors[:int(sys.argv[1])]:
+    mode = next(m for m in modes if m[6].get("is-current") or m[6].get("is-preferred"))
+    below = sys.argv[2:] == ["below"]
+    logical.append((0 if below else x, x if below else 0, 1.0, 0, x == 0,
+                    [(connector, mode[0], {})]))
+    x += mode[2] if below else mode[1]
+call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+print("applied", len(logical), flush=True)
 """
 
 # Holds a bus name until ended, as any program on the session bus may.
@@ -133,9 +165,10 @@ class Shell:
         wait_for("the overview to close",
                  lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false",
                  WAIT_SECONDS)
-        self.eval("const C = imports.gi.Clutter; global._e2ePointer = C.get_default_backend()"
-                  ".get_default_seat().create_virtual_device(C.InputDeviceType.POINTER_DEVICE);"
-                  " true")
+        # The stage's context has the backend from GNOME 44; the global one went in GNOME 51.
+        self.eval("const C = imports.gi.Clutter; const b = global.stage.context?.get_backend?.()"
+                  " ?? C.get_default_backend(); global._e2ePointer = b.get_default_seat()"
+                  ".create_virtual_device(C.InputDeviceType.POINTER_DEVICE); true")
         # XWayland, for Qt's xcb platform and the X display check at Duskwell's start. Its number
         # is the first free one by the lock files in the real /tmp, which other servers share.
         display = wait_for("XWayland", lambda: re.search(
@@ -224,6 +257,21 @@ class Shell:
                          % json.dumps(title))
         found = sorted(json.loads(json.loads(text))) if order else json.loads(json.loads(text))
         return [tuple(w[1:]) for w in found]
+
+    def keep_monitors(self, count, below=False):
+        """Leaves the first count monitors on and switches the others off, as a user would in
+        GNOME's display settings, side by side or one below the other; waits until the shell
+        has laid them out."""
+        done = subprocess.run(["/usr/bin/python3", "-c", MONITORS_PY, str(count)]
+                              + (["below"] if below else []), env=self.env,
+                              capture_output=True, text=True, timeout=30)
+        if done.returncode != 0:
+            raise Failure("ApplyMonitorsConfig: %s" % done.stderr.strip()[-800:])
+        last = (0, SIZE[1]) if below and count > 1 else (SIZE[0], 0) if count > 1 else (0, 0)
+        wait_for("%d monitors" % count, lambda: self.eval(
+            "const m = Main.layoutManager.monitors; m.length + ' ' + m[m.length - 1].x + ' ' +"
+            " m[m.length - 1].y", check=False) == '"%d %d %d"' % ((count,) + last),
+            WAIT_SECONDS)
 
     def close(self):
         for process in reversed(self.processes):
@@ -364,6 +412,34 @@ def run(duskwell, extension, platform, lost):
         shell.click(*switch)
         shell.wait_pixel("the tint to return at the switch", PROBE, WHITE_TINTED)
 
+        # The second monitor switched off, then on again where nothing covered before (below the
+        # first; its own colours read with the tint off), then back: the first stays tinted, and
+        # the second is tinted wherever it is, as the extension covers each monitor GNOME lays
+        # out.
+        shell.keep_monitors(1)
+        shell.wait_pixel("the tint with one monitor left", PROBE, WHITE_TINTED)
+        subprocess.run([duskwell, "--off"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+        shell.wait_pixel("the tint to go at --off", PROBE, 255)
+        shell.keep_monitors(2, below=True)
+        below = (500, SIZE[1] + 400)
+        readings = []
+
+        def drawn():
+            readings.append(shell.pixel(*below))
+            time.sleep(0.2)
+            return len(readings) > 2 and readings[-1] and readings[-1] == readings[-2]
+        wait_for("the monitor below to be drawn", drawn, WAIT_SECONDS)
+        subprocess.run([duskwell, "--on"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+        shell.wait_pixel("the tint back at --on", PROBE, WHITE_TINTED)
+        shell.wait_pixel("the tint over the monitor switched on below", below,
+                         tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in readings[-1]))
+        shell.keep_monitors(2)
+        shell.wait_pixel("the tint over the monitor back on the right", ON_SECOND,
+                         tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in desktop))
+        shell.wait_pixel("the tint over the first monitor after", PROBE, WHITE_TINTED)
+
         # Another program on the bus is refused, and the tint stays as Duskwell set it.
         for method, args in (("Hide", ()), ("SetTint", ("0", "0", "0", "1")),
                              ("SetWarmth", ("1", "0", "0"))):
@@ -405,6 +481,23 @@ def run(duskwell, extension, platform, lost):
         subprocess.run([duskwell, "--on"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
                        capture_output=True, timeout=20)
         wait_for("the warmth back at --on", warm, WAIT_SECONDS)
+
+        # No Tint: the warmth alone, with no veil: white's red at full, blue lowest, and the
+        # window under it still takes the click.
+        subprocess.run([duskwell, "--tint", "none"], env=dict(shell.env, QT_QPA_PLATFORM=platform),
+                       capture_output=True, timeout=20)
+
+        def warm_unveiled():
+            seen = shell.pixel(*PROBE)
+            return seen and seen[0] >= 255 - TOLERANCE and \
+                seen[0] > seen[1] + TOLERANCE > seen[2] + 2 * TOLERANCE
+        try:
+            wait_for("the warm white window with no tint", warm_unveiled, WAIT_SECONDS)
+        except Failure as error:
+            raise Failure("%s; saw %s" % (error, shell.pixel(*PROBE)))
+        before = len(clicks())
+        shell.click(*UNDER)
+        wait_for("the click with no tint", lambda: len(clicks()) > before)
         app.send_signal(signal.SIGKILL)
         app.wait()
         shell.wait_pixel("the warmth to go with its Duskwell", PROBE, 255)
@@ -414,9 +507,73 @@ def run(duskwell, extension, platform, lost):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def run_outdated(duskwell, extension):
+    """GNOME refuses the extension as out of date: the note, no layer, and the advised setting
+    brings the tint."""
+    folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
+    shell = None
+    try:
+        outdated = os.path.join(folder, os.path.basename(extension))
+        shutil.copytree(extension, outdated)
+        metadata = os.path.join(outdated, "metadata.json")
+        fields = json.load(open(metadata))
+        fields["shell-version"] = ["40"]
+        with open(metadata, "w") as f:
+            json.dump(fields, f)
+        shell = Shell(folder, outdated)
+        clicks_log = open(os.path.join(folder, "clicks.log"), "w")
+        shell.start(["/usr/bin/python3", "-c", CLICKS_PY],
+                    env=dict(shell.env, GDK_BACKEND="wayland"), stdout=clicks_log,
+                    stderr=subprocess.STDOUT)
+        wait_for("the white GTK window", lambda: shell.windows("clicks") and shell.eval(
+            "Main.overview.hide(); Main.overview.visible") == "false"
+            and shell.pixel(*PROBE) == (255, 255, 255), WAIT_SECONDS)
+        enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
+                                 capture_output=True, text=True, timeout=20)
+        if enabled.returncode != 0:
+            raise Failure("gnome-extensions enable: %s" % enabled.stderr.strip())
+        info = shell.gdbus("--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
+                           "--method", "org.gnome.Shell.Extensions.GetExtensionInfo", shell.uuid)
+        if "'state': <4.0>" not in info.stdout:
+            raise Failure("GNOME Shell does not hold the extension out of date: %s"
+                          % info.stdout[-300:])
+        shell.click(700, 300)  # a pointer on the seat, resting where GNOME may open the panel
+        app_log = open(os.path.join(folder, "duskwell.log"), "w")
+        env = dict(shell.env, QT_QPA_PLATFORM="wayland")
+        app = shell.start([duskwell], env=env, stdout=app_log, stderr=subprocess.STDOUT)
+
+        def panel_and_note():
+            if app.poll() is not None:
+                raise Failure("duskwell ended with %s: %s" % (app.returncode,
+                                                              open(app_log.name).read()))
+            return len(shell.windows("Duskwell")) == 2
+        wait_for("the panel and the note that GNOME refuses the extension", panel_and_note,
+                 WAIT_SECONDS)
+        if shell.pixel(*PROBE) != (255, 255, 255):
+            raise Failure("with the extension refused, the screen shows %s"
+                          % (shell.pixel(*PROBE),))
+        before = len(open(clicks_log.name).read().splitlines())
+        shell.click(*PROBE)
+        wait_for("the click with the extension refused",
+                 lambda: len(open(clicks_log.name).read().splitlines()) > before)
+        lifted = subprocess.run(["gsettings", "set", "org.gnome.shell",
+                                 "disable-extension-version-validation", "true"],
+                                env=shell.env, capture_output=True, text=True, timeout=20)
+        if lifted.returncode != 0:
+            raise Failure("gsettings: %s" % lifted.stderr.strip())
+        shell.wait_pixel("the tint once GNOME's version check is lifted", PROBE, WHITE_TINTED)
+        if len(shell.windows("Duskwell")) != 2:
+            raise Failure("expected the panel and one note, saw %s" % shell.windows("Duskwell"))
+    finally:
+        if shell:
+            shell.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
-    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale"):
+    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale", "outdated") \
+            or (variant == "outdated" and platform != "wayland"):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])
@@ -429,7 +586,10 @@ def main():
                                extension, sys.argv[3]],
                               env=dict(os.environ, **{INNER: "1"})).returncode
     try:
-        run(duskwell, extension, platform, variant)
+        if variant == "outdated":
+            run_outdated(duskwell, extension)
+        else:
+            run(duskwell, extension, platform, variant)
     except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
         print("FAIL gnome %s: %s" % (sys.argv[3], error))
         return 1

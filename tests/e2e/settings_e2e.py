@@ -2,7 +2,7 @@
 """Runs the real duskwell on its own Xvfb display and checks that its settings file round-trips.
 
 Usage: settings_e2e.py CASE DUSKWELL XHELPER WMCLOSE, CASE one of: load-and-close, sigterm,
-save-fails, off-screen, fifo, x-server-dies. Exits 0 on success; prints what it saw otherwise.
+save-fails, off-screen, fifo, x-server-dies, long-line, too-large, empty. Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import signal
@@ -12,9 +12,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import run_case, wait_for, BACKGROUND, Failure, Session, tinted  # noqa: E402
+from harness import run_case, wait_for, BACKGROUND, GRAY, Failure, Session, tinted  # noqa: E402
 
 BLUE = (0, 0, 127)
+# What a launch without settings saves.
+DEFAULTS_TEXT = ("#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
+                 "#MyColor 125,125,93\n")
 # Away from the panel, which opens at left 300, top 200 in the first case.
 TINT_POINTS = [(5, 5), (1270, 790), (640, 700)]
 
@@ -67,9 +70,7 @@ def sigterm(session, _wmclose):
     panel(session)
     session.app.send_signal(signal.SIGTERM)
     session.wait_exit()
-    expected = ("#Window1Position 70,10\n#MyTint Gray\n#Darkness 85\n#Glasses On\n"
-                "#MyColor 125,125,93\n")
-    if not os.path.exists(settings_path(session)) or read_settings(session) != expected:
+    if not os.path.exists(settings_path(session)) or read_settings(session) != DEFAULTS_TEXT:
         raise Failure("no settings saved on SIGTERM (log: %s)" % session.log())
 
 
@@ -109,6 +110,47 @@ def fifo(session, _wmclose):
         raise Failure("the FIFO at the settings path was replaced")
 
 
+def long_line(session, _wmclose):
+    # A comment of more than a mebibyte first: the lines after it are still the user's settings,
+    # on the screen and in the file saved at the end.
+    write_settings(session, "'" + "x" * (3 << 20) + "\n#MyTint Blue\n#Darkness 100\n")
+    session.start_duskwell()
+    session.wait_pixels(TINT_POINTS, [tinted(BACKGROUND, BLUE, 100 / 255)] * len(TINT_POINTS))
+    panel(session)
+    session.app.send_signal(signal.SIGTERM)
+    session.wait_exit()
+    saved = read_settings(session)
+    if "\n#MyTint Blue\n#Darkness 100\n" not in saved:
+        raise Failure("after a long comment line the file holds %r" % saved[:200])
+
+
+def too_large(session, _wmclose):
+    # Megabytes of comment lines are no settings file of ours: started from the defaults, the
+    # user is told, and the file is left byte for byte.
+    text = "'\n" * (1 << 20) + "#MyTint Blue\n#Darkness 100\n"
+    write_settings(session, text)
+    session.start_duskwell()
+    panel(session)
+    session.app.send_signal(signal.SIGTERM)
+    session.wait_exit()
+    if read_settings(session) != text:
+        raise Failure("the refused settings file was replaced")
+    if "is far larger than a settings file" not in session.log():
+        raise Failure("the refusal was not reported (log: %s)" % session.log())
+
+
+def empty(session, _wmclose):
+    # An empty file (a full disk leaves one) is read as no file: the defaults, then saved.
+    write_settings(session, "")
+    session.start_duskwell()
+    session.wait_pixels(TINT_POINTS, [tinted(BACKGROUND, GRAY, 85 / 255)] * len(TINT_POINTS))
+    panel(session)
+    session.app.send_signal(signal.SIGTERM)
+    session.wait_exit()
+    if read_settings(session) != DEFAULTS_TEXT:
+        raise Failure("an empty settings file became %r" % read_settings(session))
+
+
 def x_server_dies(session, _wmclose):
     # Qt ends the program on the spot when its X connection breaks: no close path runs, so a
     # change must be in the file before that.
@@ -138,7 +180,8 @@ def x_server_dies(session, _wmclose):
 
 
 CASES = {"load-and-close": load_and_close, "sigterm": sigterm, "save-fails": save_fails,
-         "off-screen": off_screen, "fifo": fifo, "x-server-dies": x_server_dies}
+         "off-screen": off_screen, "fifo": fifo, "x-server-dies": x_server_dies,
+         "long-line": long_line, "too-large": too_large, "empty": empty}
 
 
 def main():

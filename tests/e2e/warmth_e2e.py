@@ -3,7 +3,7 @@
 without a compositing manager.
 
 Usage: warmth_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER WMCLOSE, CASE one of: no-compositor,
-compositor, killed, other-night-light. Exits 0 on success; prints what it saw otherwise.
+compositor, killed, other-night-light, no-tint, no-tint-no-compositor. Exits 0 on success; prints what it saw otherwise.
 """
 import os
 import signal
@@ -12,7 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BACKGROUND, Failure, Session, run_case, tinted  # noqa: E402
+from harness import (BACKGROUND, Failure, Session, panel_switch, run_case, shown,  # noqa: E402
+                     tinted)
 from gamma_e2e import (DEFAULT_DARKNESS, Gamma, composed, identity_ramps,  # noqa: E402
                        panel_window, recorded)
 
@@ -144,6 +145,50 @@ def other_night_light(session, gamma, wmclose):
         raise Failure("Duskwell's exit changed gammastep's ramps")
 
 
+def no_tint(session, gamma, wmclose, compositor=True):
+    # Warmth alone: the ramps are the display's own warmed, with no tint composed into them, no
+    # tint window is on the screen, and a click lands on the window under where the layer was.
+    n = len(gamma.ramps()[1][0])
+    gamma.set(identity_ramps(n))
+    before = gamma.text()
+    if compositor:
+        session.start_compositor()
+    session.start_duskwell("--tint", "none", "--warmth", "3400")
+    warmed(gamma, "warmth alone", identity(n))
+    x, y = panel_switch(session)
+    tint_windows = shown(session, "Duskwell tint")
+    if tint_windows:
+        raise Failure("a tint window is on the screen: %s" % tint_windows)
+    # Xvfb keeps the ramps out of its framebuffer: what is read back is the desktop, unveiled.
+    session.wait_pixels(CORNERS, [BACKGROUND] * len(CORNERS))
+    status = wait_status(session).strip()
+    if status != "On No Tint 85 3400K":
+        raise Failure("--status said %r" % status)
+    # The panel's switch, clicked where the layer would lie over it.
+    session.run(["xdotool", "mousemove", str(x), str(y)])
+    time.sleep(0.3)
+    session.run(["xdotool", "click", "1"])
+    gamma.wait_text("switched off by a click", before)
+    session.run(["xdotool", "click", "1"])
+    warmed(gamma, "switched on by a click", identity(n))
+    # A tint again lays the layer (or, without a compositor, composes into the ramps); No Tint
+    # takes it away again.
+    command(session, "--tint", "gray")
+    if compositor:
+        session.wait_pixels(CORNERS, [tinted(BACKGROUND)] * len(CORNERS))
+        warmed(gamma, "warmth beside the layer", identity(n))
+    else:
+        warmed(gamma, "warmth over the tint", composed(identity(n)))
+    command(session, "--tint", "none")
+    warmed(gamma, "warmth alone again", identity(n))
+    session.wait_pixels(CORNERS, [BACKGROUND] * len(CORNERS))
+    if shown(session, "Duskwell tint"):
+        raise Failure("the tint window stayed after --tint none")
+    session.run([wmclose, panel_window(session)])
+    session.wait_exit()
+    gamma.wait_text("after the close box", before)
+
+
 def _green_over_red(gamma):
     ramps = gamma.ramps()[1]
     return ramps[1][-1] / ramps[0][-1] if ramps[0][-1] else 1.0
@@ -162,7 +207,8 @@ def wait_status(session):
 
 
 CASES = {"no-compositor": no_compositor, "compositor": compositor, "killed": killed,
-         "other-night-light": other_night_light}
+         "other-night-light": other_night_light, "no-tint": no_tint,
+         "no-tint-no-compositor": lambda s, g, w: no_tint(s, g, w, compositor=False)}
 
 
 def main():

@@ -3,7 +3,8 @@
 ramps back through RandR: the Warmth menu from the keyboard, the switch with a click, and a
 relaunch that keeps the warmth.
 
-Usage: warmth_panel_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER, CASE: menu.
+Usage: warmth_panel_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER, CASE: menu, custom (the Custom
+Warmth window with the desktop's font at 18 pt).
 Exits 0 on success; prints what it saw otherwise.
 """
 import os
@@ -12,8 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (run_case, BACKGROUND, Failure, Session, panel_switch, tinted,  # noqa: E402
-                     wait_for)
+from harness import (run_case, BACKGROUND, Failure, Session, panel_switch, shown,  # noqa: E402
+                     tinted, wait_for)
 from gamma_e2e import Gamma, focus, panel_window  # noqa: E402
 
 CORNERS = [(5, 5), (1275, 795)]
@@ -83,7 +84,54 @@ def menu(session, gamma):
         raise Failure("after the relaunch --status said %r" % status(session))
 
 
-CASES = {"menu": menu}
+def custom_window(session):
+    found = wait_for("the Custom Warmth window", lambda: shown(session, "Custom Warmth"))
+    return found[0]
+
+
+def custom(session, gamma):
+    # The desktop's font at 18 pt, as a user sets it: GTK's settings, read through Qt's theme.
+    before = gamma.text()
+    session.start_duskwell()
+    focus(session, panel_window(session))
+    # Alt+W opens the Warmth menu, U chooses Custom...
+    session.run(["xdotool", "key", "alt+w"])
+    time.sleep(0.5)
+    session.run(["xdotool", "key", "u"])
+    wid, x, y, width, height = custom_window(session)
+    # Readable: the 18 pt font (24 px) on its four rows (value, slider, the ends' words, buttons)
+    # fits, and the whole window is on the screen.
+    if height < 4 * 24 or width < 300 or x < 0 or y < 0 or x + width > 1280 or y + height > 800:
+        raise Failure("the Custom Warmth window at 18 pt: %dx%d at %d,%d" % (width, height, x, y))
+    focus(session, wid)
+    # The keyboard alone: Home goes to the warmest, and the screen shows it at once.
+    session.run(["xdotool", "key", "Home"])
+    wait_for("candle-warm ramps while the slider moves", lambda: warm(gamma.ramps()[1]))
+    candle = gamma.text()
+    if "#Warmth" in settings_text(session):
+        raise Failure("a preview was saved")
+    # Escape puts the warmth back as it was: neutral, the display's own ramps.
+    session.run(["xdotool", "key", "Escape"])
+    gamma.wait_text("after Escape", before)
+    wait_for("the window closed", lambda: not shown(session, "Custom Warmth"))
+
+    focus(session, panel_window(session))
+    session.run(["xdotool", "key", "alt+w"])
+    time.sleep(0.5)
+    session.run(["xdotool", "key", "u"])
+    wid = custom_window(session)[0]
+    focus(session, wid)
+    # Page Down twice from neutral: 5500 K; then Return keeps it.
+    session.run(["xdotool", "key", "Page_Down", "Page_Down"])
+    wait_for("warm ramps", lambda: warm(gamma.ramps()[1]) and gamma.text() != candle)
+    session.run(["xdotool", "key", "Return"])
+    wait_for("the warmth saved", lambda: "\n#Warmth 5500\n" in settings_text(session), seconds=5)
+    if status(session) != "On Gray 85 5500K":
+        raise Failure("--status said %r" % status(session))
+
+
+CASES = {"menu": menu, "custom": custom}
+LOOKS = {"custom": dict(theme="light", font_pt=18)}
 
 
 def main():
@@ -91,7 +139,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     name, duskwell, xhelper, tool = sys.argv[1:]
-    return run_case(name, lambda: Session(duskwell, xhelper, "1280x800"),
+    return run_case(name, lambda: Session(duskwell, xhelper, "1280x800", **LOOKS.get(name, {})),
                     lambda session: CASES[name](session, Gamma(session, tool)))
 
 

@@ -407,6 +407,17 @@ def check_layer_shell(session, desktop, app):
     click(session, switch)
     wait_colour(session, over_desktop, tinted(WHITE), "the tint after the switch was clicked on")
 
+    # No Tint: no layer surface on the output, and the native window takes the click.
+    desktop.launch("--tint", "none")
+    over_target = (TARGET_AT[0] + 200, TARGET_AT[1] + 150)
+    wait_colour(session, over_desktop, WHITE, "the desktop with No Tint")
+    wait_colour(session, over_target, TARGET, "the native window with No Tint")
+    desktop.target.clicks()
+    click(session, over_target)
+    wait_for("the native window's click with No Tint", desktop.target.clicks, WAIT_SECONDS)
+    desktop.launch("--tint", "gray")
+    wait_colour(session, over_desktop, tinted(WHITE), "the tint back after No Tint")
+
     # Later launches, in a session without X, reach the running Duskwell instead of starting one,
     # and the small command does it alone: the full program it would load is away meanwhile.
     with desktop.program_away():
@@ -575,6 +586,18 @@ def check_switch_beside_note(session, desktop):
                      WAIT_SECONDS)
 
 
+def check_warmth_reason(desktop, expected):
+    """A warmth that cannot show: --status names what keeps it away, after the warmth."""
+    chosen = desktop.launch("--warmth", "3400")
+    if chosen.returncode != 0:
+        raise Failure("--warmth 3400: exit %s, %r" % (chosen.returncode, chosen.stderr))
+    status = desktop.launch("--status").stdout.strip()
+    if not status.endswith(" 3400K (%s)" % expected):
+        raise Failure("--status with a warmth that cannot show: %r, expected it to end in %r"
+                      % (status, "(%s)" % expected))
+    desktop.launch("--warmth", "6500")
+
+
 def run(compositor, duskwell, xhelper):
     session = Session(duskwell, xhelper, size="%dx%d" % (2 * OUTPUT[0], OUTPUT[1]),
                       compositor=False, desktop=(0, 0, 0))
@@ -596,9 +619,13 @@ def run(compositor, duskwell, xhelper):
         if compositor == "weston":
             check_no_layer(session, desktop, app)
             check_switch_beside_note(session, desktop)
+            # No way at all: not the same words as a display without ramps.
+            check_warmth_reason(desktop, "not available on this desktop")
         else:
             check_layer_shell(session, desktop, app)
         if compositor == "sway":
+            # Nested on X11, its outputs have no colour ramps: the desktop is not to blame.
+            check_warmth_reason(desktop, "not shown: the display has no colour ramps")
             check_new_output(session, desktop)
             check_scale_two(session, desktop)
         if compositor == "kwin":

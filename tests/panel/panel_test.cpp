@@ -1,9 +1,11 @@
 // The control panel's handlers and the start-up sequence, against a recording overlay.
 #include "app/App.h"
 #include "core/Rect.h"
+#include "panel/WarmthWindow.h"
 #include "panel/Window1.h"
 #include "support/TestPlatform.h"
 #include "tint/overlay.h"
+#include "tint/tint.h"
 #include "tint/warmthText.h"
 
 #include <QAccessible>
@@ -430,6 +432,170 @@ TEST(Panel, AWarmthThatCannotShowIsToldOnceInThePanelWithoutABox)
         after.push_back(control->geometry());
     EXPECT_EQ(after, controls);
     EXPECT_EQ(f.panel->centralWidget()->size(), QSize(300, 115));
+}
+
+TEST(Panel, NoTintLaysNothingOnAnyRouteAndLeavesTheWarmthAlone)
+{
+    // Without a compositor, so the ramps would carry the tint: a tint of alpha 0 there would
+    // still be a tint, and the layer a window over the screen.
+    PanelFixture f;
+    f.doubles.gamma.usable = true;
+    f.doubles.overlay.warmthProblem = platform::WarmthProblem::NoRoute;
+    f.prefs = {"No Tint", 85, "On", 70, 10, {}};
+    f.prefs.warmth = 3400;
+    f.open();
+    EXPECT_EQ(f.panel->TintColor->currentIndex(), kNoTintRow);
+    EXPECT_EQ(f.panel->TintColor->count(), 6) << "the five tints keep their rows";
+    EXPECT_EQ(f.panel->TintColor->itemText(4), "My Tint");
+    EXPECT_FALSE(f.doubles.overlay.visible) << "no layer shown";
+    EXPECT_EQ(f.doubles.overlay.fills, 0) << "no layer drawn";
+    EXPECT_FALSE(f.panel->DarknessSlider->isEnabled());
+    EXPECT_FALSE(f.panel->DarknessSlider->isHidden()) << "disabled, not hidden";
+    ASSERT_TRUE(f.doubles.gamma.on);
+    EXPECT_EQ(f.doubles.gamma.applied.back()[3], 0) << "the ramps carry no tint";
+    EXPECT_EQ(f.doubles.gamma.warmth.back(), warmthGain(3400)) << "only the warmth";
+
+    // The darkness keeps its value for the next tint, and a fade or a step draws nothing.
+    f.panel->DarknessSlider->setValue(100);
+    f.panel->redrawTint();
+    EXPECT_EQ(f.doubles.overlay.fills, 0);
+    EXPECT_EQ(f.prefs.Darkness, 100);
+
+    // Switching off and on, as the schedule does: still nothing laid, the warmth back.
+    f.clickSwitch();
+    EXPECT_FALSE(f.doubles.gamma.on) << "off: the display's own colours";
+    f.panel->setSwitch(true);
+    EXPECT_FALSE(f.doubles.overlay.visible);
+    ASSERT_TRUE(f.doubles.gamma.on);
+    EXPECT_EQ(f.doubles.gamma.applied.back()[3], 0);
+    EXPECT_EQ(f.doubles.gamma.warmth.back(), warmthGain(3400));
+
+    // Another tint brings the layer back at the kept darkness, and the slider with it.
+    f.panel->TintColor->setCurrentIndex(0);
+    EXPECT_TRUE(f.panel->DarknessSlider->isEnabled());
+    EXPECT_TRUE(f.doubles.overlay.visible);
+    EXPECT_DOUBLE_EQ(f.doubles.overlay.alpha, 100 / 255.0);
+    EXPECT_EQ(f.prefs.MyTint, "Gray");
+    f.panel->TintColor->setCurrentIndex(kNoTintRow);
+    EXPECT_FALSE(f.doubles.overlay.visible);
+    EXPECT_EQ(f.prefs.MyTint, "No Tint") << "saved as its own name";
+}
+
+TEST(Panel, AWarmthChosenWhileOffSaysItShowsWhenSwitchedOn)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.openOnLayer(std::nullopt);
+    f.panel->show();
+    f.clickSwitch();
+    f.panel->setWarmth(3400);
+    EXPECT_EQ(f.panel->note(), QString::fromStdString(warmthWaitsNote(3400)));
+    EXPECT_TRUE(f.panel->note().contains("3400 K"));
+    f.clickSwitch();
+    EXPECT_EQ(f.panel->note(), "") << "shown now: nothing to say";
+    EXPECT_EQ(f.shownWarmth(), warmthGain(3400));
+
+    f.clickSwitch();
+    f.panel->setWarmth(2700);
+    f.panel->setWarmth(kWarmthNeutral);
+    EXPECT_EQ(f.panel->note(), "") << "neutral waits for nothing";
+}
+
+TEST(Panel, TheWarmthNoteLinesUpWithTheControls)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.openOnLayer(platform::WarmthProblem::NoRoute);
+    f.panel->show();
+    f.panel->setWarmth(3400);
+    QCoreApplication::processEvents();
+    const auto* note = f.panel->findChild<QLabel*>(QStringLiteral("WarmthNote"));
+    ASSERT_NE(note, nullptr);
+    const int textLeft = note->mapTo(f.panel.get(), note->contentsRect().topLeft()).x();
+    const int textRight = note->mapTo(f.panel.get(), note->contentsRect().topRight()).x();
+    const int menuLeft = f.panel->TintColor->mapTo(f.panel.get(), QPoint(0, 0)).x();
+    const int controlsRight =
+        f.panel->DarknessSlider->mapTo(f.panel.get(), QPoint(f.panel->DarknessSlider->width(), 0))
+            .x();
+    EXPECT_EQ(textLeft, menuLeft) << "starts where the tint menu does, not at the window's edge";
+    EXPECT_LE(textRight, controlsRight);
+}
+
+TEST(WarmthWindow, TheSliderPreviewsLiveAndOnlyOkKeepsTheWarmth)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.prefs.warmth = 3400;
+    f.openOnLayer(std::nullopt);
+    QSignalSpy changes(f.panel.get(), &Window1::prefsChanged);
+
+    // The keyboard alone: the slider has the focus, arrows and page keys move it.
+    auto* window = WarmthWindow::showInstance(*f.panel);
+    EXPECT_EQ(window->Slider->value(), 3400);
+    EXPECT_EQ(window->Slider->minimum(), kWarmthMin);
+    EXPECT_EQ(window->Slider->maximum(), kWarmthNeutral);
+    QTest::keyClick(window->Slider, Qt::Key_Left);
+    EXPECT_EQ(window->Slider->value(), 3300);
+    EXPECT_EQ(f.shownWarmth(), warmthGain(3300)) << "shown at once";
+    EXPECT_EQ(window->Value->text(), "3300 K");
+    QTest::keyClick(window->Slider, Qt::Key_PageUp);
+    EXPECT_EQ(f.shownWarmth(), warmthGain(3800));
+    EXPECT_EQ(f.prefs.warmth, 3400) << "a preview is not a choice";
+    EXPECT_EQ(changes.count(), 0) << "nothing to save while previewing";
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(f.shownWarmth(), warmthGain(3400)) << "cancelled: the warmth before";
+    EXPECT_EQ(f.prefs.warmth, 3400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WarmthWindow::openInstance(), nullptr);
+
+    QSignalSpy chosen(f.panel.get(), &Window1::warmthChanged);
+    window = WarmthWindow::showInstance(*f.panel);
+    QTest::keyClick(window->Slider, Qt::Key_End);
+    EXPECT_EQ(window->Value->text(), "Neutral (6500 K)") << "a step says its name";
+    QTest::keyClick(window->Slider, Qt::Key_PageDown);
+    QTest::keyClick(window->Slider, Qt::Key_PageDown);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(f.prefs.warmth, 5500);
+    EXPECT_EQ(chosen.count(), 1) << "kept and saved, as a menu's step";
+    EXPECT_EQ(f.shownWarmth(), warmthGain(5500));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // While off, the preview cannot show; OK keeps it for the switching on.
+    f.clickSwitch();
+    window = WarmthWindow::showInstance(*f.panel);
+    QTest::keyClick(window->Slider, Qt::Key_Home);
+    EXPECT_EQ(f.shownWarmth(), WarmthGain{});
+    window->accept();
+    EXPECT_EQ(f.prefs.warmth, kWarmthMin);
+    EXPECT_EQ(f.panel->note(), QString::fromStdString(warmthWaitsNote(kWarmthMin)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(WarmthWindow, ReadableWithALargeFont)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.prefs.warmth = 2700;
+    f.openOnLayer(std::nullopt);
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(18);
+    QApplication::setFont(large);
+    auto* window = WarmthWindow::showInstance(*f.panel);
+    QCoreApplication::processEvents();
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        SCOPED_TRACE(child->metaObject()->className());
+        EXPECT_GE(child->width(), child->minimumSizeHint().width()) << "no text cut";
+        EXPECT_GE(child->height(), child->minimumSizeHint().height());
+        EXPECT_TRUE(window->rect().contains(child->geometry()));
+    }
+    EXPECT_EQ(window->Value->text(), "Incandescent (2700 K)");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setFont(before);
 }
 
 TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)

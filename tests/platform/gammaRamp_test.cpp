@@ -203,7 +203,7 @@ TEST(IsUnsetRamp, OnlyAllZeros)
 }
 
 // Ramps a record may hold: only rising ones are ever put back on a display.
-TEST(IsRestorable, OnlyRampsThatRise)
+TEST(IsRestorable, OnlyRampsThatRiseToAReadableWhite)
 {
     const GammaRamps identity = ramps(Found::Identity, 256);
     GammaRamps falling = identity;
@@ -212,6 +212,15 @@ TEST(IsRestorable, OnlyRampsThatRise)
     constant.blue.assign(256, 40000);
     GammaRamps dip = identity; // one entry below its neighbour
     dip.red[100] = dip.red[99] - 1;
+    GammaRamps dark = identity;
+    GammaRamps warm = identity;
+    GammaRamps justUnder = identity;
+    for (std::size_t i = 0; i < 256; ++i) {
+        dark.red[i] = dark.green[i] = dark.blue[i] = static_cast<std::uint16_t>(i * 600 / 255);
+        warm.blue[i] = static_cast<std::uint16_t>(i * 9000 / 255);
+        justUnder.red[i] = justUnder.green[i] = justUnder.blue[i] =
+            static_cast<std::uint16_t>(i * (kRestorableTop - 1) / 255);
+    }
     GammaRamps clipped = identity; // a calibration that tops out early still rises
     std::fill(clipped.red.begin() + 200, clipped.red.end(), 65535);
     const struct {
@@ -227,6 +236,9 @@ TEST(IsRestorable, OnlyRampsThatRise)
         {"one channel falling", falling, false},
         {"one entry falling", dip, false},
         {"too short to judge", GammaRamps{{7}, {7}, {7}}, true},
+        {"rising but dark: white at 600 of 65535", dark, false},
+        {"a warm night light's: blue low, red at full", warm, true},
+        {"just under half at the top", justUnder, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isRestorable(c.ramps), c.restorable) << c.name;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace duskwell::platform;
 
@@ -84,5 +87,55 @@ TEST(GammaRecord, DamagedTextReadsAsNone)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(readGammaRecord(row.text));
+    }
+}
+
+// What a start puts back after a crash, whoever wrote the record: the display's own ramps when
+// the record can be believed, otherwise the identity wherever our ramps may still be.
+TEST(GammaRecovery, PutsBackFoundRampsOnlyWhereTheRecordCanBeBelieved)
+{
+    const std::size_t n = 256;
+    const GammaRamps identity = identityRamps(n);
+    GammaRamps calibration = identity; // the display's own: a curve, each channel rising
+    GammaRamps warmed = identity;      // what a run with warmth set over it
+    GammaRamps other = identity;       // another program's ramps on a second CRTC
+    GammaRamps dark = identity;        // rising, but to 600 of 65535
+    for (std::size_t i = 0; i < n; ++i) {
+        calibration.red[i] = static_cast<std::uint16_t>(i * i * 65535 / ((n - 1) * (n - 1)));
+        warmed.blue[i] = static_cast<std::uint16_t>(i * 30000 / (n - 1));
+        other.green[i] = static_cast<std::uint16_t>(i * 50000 / (n - 1));
+        dark.red[i] = dark.green[i] = dark.blue[i] = static_cast<std::uint16_t>(i * 600 / (n - 1));
+    }
+    const GammaRamps unset{std::vector<std::uint16_t>(n), std::vector<std::uint16_t>(n),
+                           std::vector<std::uint16_t>(n)};
+    const std::vector<std::pair<std::uint32_t, GammaRamps>> shown = {
+        {63, warmed}, {64, other}, {65, identity}, {66, unset}};
+    const auto record = [](std::uint32_t crtc, GammaRamps found, GammaRamps set) {
+        return std::optional<GammaRecord>(GammaRecord{{{crtc, std::move(found), std::move(set)}}});
+    };
+    struct Row {
+        const char* name;
+        std::optional<GammaRecord> record;
+        std::vector<RampsPutBack> putBack;
+        bool doubted;
+    };
+    const Row rows[] = {
+        {"our ramps still on: the display's own back, the other CRTCs left alone",
+         record(63, calibration, warmed), {{63, calibration, false}}, false},
+        {"set since by someone else: left alone", record(63, calibration, other), {}, false},
+        {"found ramps that rise only to 600: the identity", record(63, dark, warmed),
+         {{63, identity, true}}, true},
+        {"found equal to set: the identity there, and wherever else ours may be",
+         record(63, warmed, warmed), {{63, identity, true}, {64, identity, true}}, true},
+        {"a CRTC the screen lacks: the identity wherever ours may be",
+         record(99, calibration, warmed), {{63, identity, true}, {64, identity, true}}, true},
+        {"a record that cannot be read: the same", std::nullopt,
+         {{63, identity, true}, {64, identity, true}}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Recovery recovery = recoveryFor(row.record, shown);
+        EXPECT_EQ(recovery.putBack, row.putBack);
+        EXPECT_EQ(!recovery.doubt.empty(), row.doubted) << recovery.doubt;
     }
 }

@@ -479,3 +479,27 @@ TEST(ScheduleDriver, APauseEndsWithinADayWhateverTheFileOrTheClockSay)
     EXPECT_TRUE(forward.switchOn);
     EXPECT_FALSE(forward.driver->paused());
 }
+
+// Two guards keep a pause within a day: the length asked for, and every look at the clock after.
+TEST(ScheduleDriver, APauseLastsADayAtMostFromTheStartAndAtEveryLook)
+{
+    const std::int64_t noon = at(15, 12, 0);
+    const std::int64_t day = 1440 * kMsPerMinute;
+
+    // Asked for three days (the options refuse it, the menu and the file go through here too): a
+    // day from the start, so the end saved at once is one a restart keeps.
+    DriverFixture asked("Off", 0);
+    asked.launch(noon);
+    asked.driver->pause(3 * 1440);
+    EXPECT_EQ(asked.prefs.pausedUntil, noon + day);
+
+    // A steady clock that ran back (a restored snapshot of the machine) while the wall clock ran
+    // back further reads as time left over: still no more than a day.
+    DriverFixture stretched("Off", 0);
+    stretched.launch(noon);
+    stretched.driver->pause(60);
+    stretched.clock.ms -= 3 * day;    // both clocks three days back...
+    stretched.clock.step(-3 * day);   // ...and the wall clock three more
+    stretched.driver->update();
+    EXPECT_LE(stretched.driver->pausedUntil() - stretched.clock.ms, day);
+}

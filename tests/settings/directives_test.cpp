@@ -97,6 +97,40 @@ TEST(ExtractDirectives, AppendsToWhatTheListAlreadyHolds)
     EXPECT_EQ(directives[1].name, "darkness");
 }
 
+TEST(SettingsText, GivesTheReaderWhatTheWholeTextGivesInAnyChunks)
+{
+    const std::string longValue(SettingsText::kMaxLineBytes + 1, 'v');
+    struct Row {
+        const char* name;
+        std::string text;
+        Pairs expected;
+    };
+    const Row rows[] = {
+        {"LF, CR LF and CR ends, a comment, a line without a space",
+         "#A 1\r\n'note\r#B 2\n#C\n#D 4", {{"a", "1"}, {"b", "2"}, {"d", "4"}}},
+        {"an empty line ends the reading, also right after CR LF",
+         "#A 1\r\n\r\n#B 2\n", {{"a", "1"}}},
+        {"a line that is neither ends the reading", "#A 1\nX\n#B 2\n", {{"a", "1"}}},
+        {"an overlong directive is skipped", "#A " + longValue + "\n#B 2\n", {{"b", "2"}}},
+        {"an overlong comment stays a comment", "'" + longValue + "\r\n#B 2\n", {{"b", "2"}}},
+        {"an overlong other line still ends the reading", longValue + "\n#B 2\n", {}},
+        {"a line of the longest length kept is read whole",
+         "#A " + longValue.substr(4) + "\n", {{"a", longValue.substr(4)}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Whole, and a byte at a time, so that a CR LF split between two reads stays one line end.
+        SettingsText whole;
+        whole.add(row.text);
+        SettingsText byBytes;
+        for (const char c : row.text)
+            byBytes.add(std::string_view(&c, 1));
+        EXPECT_EQ(read(whole.text()), row.expected);
+        EXPECT_EQ(byBytes.text(), whole.text());
+        EXPECT_FALSE(whole.tooLarge());
+    }
+}
+
 TEST(PrefsLines, WritesTheFiveLinesInOrder)
 {
     Module1 module1;
@@ -238,6 +272,8 @@ TEST(ApplyDirectives, AWarmthIsWholeKelvinInRangeOrNeutral)
         {"a unit", "#Warmth 3400K\n", 6500, 6500},
         {"with a blank", "#Warmth  3400\n", 6500, 6500},
         {"too long for any integer", "#Warmth 99999999999999999999\n", 6500, 6500},
+        // Read digit by digit into an int, this would wrap around to 3400.
+        {"2^32 + 3400", "#Warmth 4294970696\n#NightWarmth 4294970696\n", 6500, 6500},
         {"empty", "#Warmth \n", 6500, 6500},
         {"a word", "#Warmth warm\n", 6500, 6500},
     };

@@ -42,6 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     applyDirectives(prefs.gDirectives, module1, prefs);
     require(module1.c1 <= 0xFFFFFFu);
 
+    // Gathered as a file is read, in two reads split anywhere, the text reads the same (the
+    // inputs are shorter than the longest line it keeps whole).
+    if (size <= SettingsText::kMaxLineBytes) {
+        SettingsText gathered;
+        const std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
+        if (gathered.add(text.substr(0, split)))
+            gathered.add(text.substr(split));
+        std::vector<directiveClass> again;
+        extractDirectives(gathered.text(), again);
+        require(again.size() == prefs.gDirectives.size());
+        for (std::size_t i = 0; i < again.size(); ++i)
+            require(again[i].name == prefs.gDirectives[i].name &&
+                    again[i].text == prefs.gDirectives[i].text);
+    }
+
     // Whatever was read is saved and read back unchanged.
     const std::vector<std::string> lines = prefsLines(module1, prefs);
     // The five of every version, the schedule's two, a pause's end, and the two warmths.

@@ -1,4 +1,5 @@
 // The settings file on disk: loading, and saving without ever losing the old file.
+#include "settings/directives.h"
 #include "settings/prefs.h"
 #include "support/TestFiles.h"
 
@@ -37,13 +38,15 @@ struct Loaded {
     int darkness = 0;
     std::string glasses;
     Color c1 = 0;
+    int warmth = kWarmthNeutral;
     bool operator==(const Loaded&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Loaded& v)
 {
     return out << v.top << "," << v.left << " '" << v.tint << "' " << v.darkness << " '"
-               << v.glasses << "' " << redOf(v.c1) << "," << greenOf(v.c1) << "," << blueOf(v.c1);
+               << v.glasses << "' " << redOf(v.c1) << "," << greenOf(v.c1) << "," << blueOf(v.c1)
+               << " " << v.warmth << "K";
 }
 
 Loaded load(const QString& path)
@@ -51,8 +54,8 @@ Loaded load(const QString& path)
     Module1 module1;
     PrefModule prefs;
     loadPrefs(path, module1, prefs);
-    return {prefs.Window1Top, prefs.Window1Left, prefs.MyTint,
-            prefs.Darkness,   prefs.Glasses,     module1.c1};
+    return {prefs.Window1Top, prefs.Window1Left, prefs.MyTint, prefs.Darkness,
+            prefs.Glasses,    module1.c1,        prefs.warmth};
 }
 
 QStringList entries(const QString& folder)
@@ -100,7 +103,12 @@ std::map<std::string, Entry> tree(const QString& folder)
 TEST(LoadPrefs, OutcomesForWhatTheFileHolds)
 {
     const Loaded defaults{70, 10, "Gray", 85, "On", RGB(125, 125, 93)};
-    const Loaded zeros{};
+    // The defaults with what a file's lines set; a directive the file lacks keeps its default.
+    const auto with = [&defaults](const std::function<void(Loaded&)>& set) {
+        Loaded v = defaults;
+        set(v);
+        return v;
+    };
     struct Row {
         const char* name;
         std::optional<QByteArray> file; // nothing: no file at all
@@ -108,29 +116,47 @@ TEST(LoadPrefs, OutcomesForWhatTheFileHolds)
     };
     const std::vector<Row> rows = {
         {"no file: the defaults", std::nullopt, defaults},
-        {"empty file: zeros, not the defaults", QByteArray(), zeros},
-        {"empty first line", "\n#Darkness 85\n", zeros},
+        {"empty file: the defaults, as with no file", QByteArray(), defaults},
+        {"empty first line: nothing read, the defaults", "\n#Darkness 40\n", defaults},
+        {"only the switch: the rest are defaults", "#Glasses Off\n",
+         with([](Loaded& v) { v.glasses = "Off"; })},
+        {"only a warmth: the rest are defaults", "#Warmth 3400\n",
+         with([](Loaded& v) { v.warmth = 3400; })},
         {"every directive",
          "#Window1Position 200,300\n#MyTint Blue\n#Darkness 100\n#Glasses Off\n#MyColor 1,2,3\n",
          {200, 300, "Blue", 100, "Off", RGB(1, 2, 3)}},
         {"names in any case, last occurrence wins, unknown skipped",
          "#DARKNESS 40\n#darkness 50\n#Brightness 9\n#mYtInT My Tint\n",
-         {0, 0, "My Tint", 50, "", 0}},
-        {"single-number position", "#Window1Position 120\n", {120, 0, "", 0, "", 0}},
-        {"negative coordinates", "#Window1Position -40,-1280\n", {-40, -1280, "", 0, "", 0}},
-        {"trailing space kept", "#Glasses On \n", {0, 0, "", 0, "On ", 0}},
-        {"empty darkness", "#Darkness \n", zeros},
+         with([](Loaded& v) { v.tint = "My Tint", v.darkness = 50; })},
+        {"single-number position", "#Window1Position 120\n",
+         with([](Loaded& v) { v.top = 120, v.left = 0; })},
+        {"negative coordinates", "#Window1Position -40,-1280\n",
+         with([](Loaded& v) { v.top = -40, v.left = -1280; })},
+        {"trailing space kept", "#Glasses On \n", with([](Loaded& v) { v.glasses = "On "; })},
+        {"an empty darkness is read as today, as 0", "#Darkness \n",
+         with([](Loaded& v) { v.darkness = 0; })},
         {"fraction and blanks",
          "#Darkness  99.9\n#Window1Position -3.7, +8\n",
-         {-3, 8, "", 99, "", 0}},
-        {"garbage", "#Darkness dark\n#Window1Position a,b\n#MyColor x,y,z\n", zeros},
+         with([](Loaded& v) { v.top = -3, v.left = 8, v.darkness = 99; })},
+        {"garbage is read as today, as zeros",
+         "#Darkness dark\n#Window1Position a,b\n#MyColor x,y,z\n",
+         with([](Loaded& v) { v.top = v.left = v.darkness = 0, v.c1 = 0; })},
         {"huge numbers saturate",
          "#Window1Position 99999999999999999999,-99999999999\n",
-         {INT_MAX, INT_MIN, "", 0, "", 0}},
-        {"colour components clamped", "#MyColor 300,-5,128\n", {0, 0, "", 0, "", RGB(255, 0, 128)}},
-        {"missing colour fields", "#MyColor 7\n", {0, 0, "", 0, "", RGB(7, 0, 0)}},
-        {"CR LF", "#Darkness 60\r\n#Glasses Off\r\n", {0, 0, "", 60, "Off", 0}},
-        {"CR", "#Darkness 60\r#Glasses Off\r", {0, 0, "", 60, "Off", 0}},
+         with([](Loaded& v) { v.top = INT_MAX, v.left = INT_MIN; })},
+        {"colour components clamped", "#MyColor 300,-5,128\n",
+         with([](Loaded& v) { v.c1 = RGB(255, 0, 128); })},
+        {"missing colour fields", "#MyColor 7\n", with([](Loaded& v) { v.c1 = RGB(7, 0, 0); })},
+        {"CR LF", "#Darkness 60\r\n#Glasses Off\r\n",
+         with([](Loaded& v) { v.darkness = 60, v.glasses = "Off"; })},
+        {"CR", "#Darkness 60\r#Glasses Off\r",
+         with([](Loaded& v) { v.darkness = 60, v.glasses = "Off"; })},
+        {"a comment of a mebibyte and more does not hide the lines after it",
+         "'" + QByteArray(3 << 20, 'x') + "\r\n#Darkness 60\r\n#Glasses Off\r\n",
+         with([](Loaded& v) { v.darkness = 60, v.glasses = "Off"; })},
+        {"an overlong directive is skipped, the lines after it read",
+         "#MyTint " + QByteArray(2 << 20, 'B') + "\n#Darkness 60\n",
+         with([](Loaded& v) { v.darkness = 60; })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,6 +165,37 @@ TEST(LoadPrefs, OutcomesForWhatTheFileHolds)
         if (row.file)
             writeFile(path, *row.file);
         EXPECT_EQ(load(path), row.expected);
+    }
+}
+
+TEST(LoadPrefs, AFileFarLargerThanSettingsIsRefusedAndNeverReplaced)
+{
+    const QByteArray directives = "#Darkness 60\n";
+    struct Row {
+        const char* name;
+        QByteArray file;
+        SettingsFile outcome;
+    };
+    const Row rows[] = {
+        {"more short lines than a settings file holds",
+         QByteArray(1200 << 10, '\'').replace("''", "'\n") + directives, SettingsFile::TooLarge},
+        {"more bytes before the directives end than any line of ours",
+         "'" + QByteArray(int(SettingsText::kMaxReadBytes), 'x') + "\n" + directives,
+         SettingsFile::TooLarge},
+        {"what follows the directives is never read, however much",
+         directives + "\n" + QByteArray(int(SettingsText::kMaxReadBytes), 'x'),
+         SettingsFile::Read},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kFileName);
+        writeFile(path, row.file);
+        Module1 module1;
+        PrefModule prefs;
+        EXPECT_EQ(loadPrefs(path, module1, prefs), row.outcome);
+        EXPECT_EQ(prefs.Darkness, row.outcome == SettingsFile::Read ? 60 : kDefaultDarkness);
+        EXPECT_EQ(mayReplace(row.outcome), row.outcome == SettingsFile::Read);
     }
 }
 

@@ -19,6 +19,7 @@ struct GammaLog {
     bool on = false;      // our ramps are on the displays
     bool another = false; // what anotherNightLight answers
     int asked = 0;        // calls of anotherNightLight
+    bool offered = false; // what offered answers: the session has a way to set ramps
 };
 
 class RecordingGamma : public platform::DisplayGamma {
@@ -56,6 +57,7 @@ public:
         ++m_log.asked;
         return m_log.another;
     }
+    bool offered() const override { return m_log.offered; }
 
 private:
     GammaLog& m_log;

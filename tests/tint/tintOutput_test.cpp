@@ -215,16 +215,22 @@ TEST_F(TintOutputTest, NeitherWorkingIsToldOnceWithWhatWouldHelp)
     }
 }
 
-TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)
+TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldWhatWouldBringIt)
 {
     const std::string enable = std::string("gnome-extensions enable ") + build::kGnomeExtensionUuid;
     const struct {
         const char* name;
         platform::LayerProblem why;
         const char* says;
+        bool enabling; // whether enabling the extension would help, and so is advised
     } rows[] = {
-        {"not installed", platform::LayerProblem::ExtensionMissing, "not installed"},
-        {"installed, not running", platform::LayerProblem::ExtensionOff, "log out and back in"},
+        {"not installed", platform::LayerProblem::ExtensionMissing, "not installed", true},
+        {"installed, not running", platform::LayerProblem::ExtensionOff, "log out and back in",
+         true},
+        // Refused by a newer GNOME whether enabled or not: only a newer extension, or GNOME's
+        // version check turned off, brings it.
+        {"out of date", platform::LayerProblem::ExtensionOutOfDate,
+         "gsettings set org.gnome.shell disable-extension-version-validation true", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -241,7 +247,7 @@ TEST_F(TintOutputTest, GnomeWithoutItsExtensionIsToldTheCommandThatEnablesIt)
         compositorRuns(false);
         const auto told = messages();
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find(enable), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find(enable) != std::string::npos, row.enabling) << told[0];
         EXPECT_NE(told[0].find(row.says), std::string::npos) << told[0];
         EXPECT_EQ(told[0].find("compositing manager"), std::string::npos) << told[0];
     }
@@ -389,6 +395,7 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         bool another;
         std::optional<P> expected;
         bool onRamps;
+        bool offered = false; // the session has a way to set ramps (RandR, gamma-control)
     };
     const Row rows[] = {
         {"the layer carries it (GNOME)", std::nullopt, false, false, std::nullopt, false},
@@ -398,6 +405,10 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         {"wlsunset holds the outputs, or KDE's Night Color is on", P::NoRoute, false, true,
          P::OtherNightLight, false},
         {"GNOME Night Light is on", P::OtherNightLight, false, false, P::OtherNightLight, false},
+        // Not the desktop's fault: it offers the way, the outputs have no ramps or were refused.
+        {"gamma-control, but no output takes ramps (headless sway)", P::NoRoute, false, false,
+         P::NoRamps, false, true},
+        {"ramps offered and taken", P::NoRoute, true, false, std::nullopt, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -407,6 +418,7 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
         layerWarmthWhy = row.layerSays;
         gamma.usable = row.gammaUsable;
         gamma.another = row.another;
+        gamma.offered = row.offered;
         make();
         output->Create(0, 0, 900, 900);
         output->Show();

@@ -24,11 +24,20 @@ TEST(TintColor, ChoosesFirstMatchingRowIgnoringCase)
         {"no row shown", "", std::nullopt},
         {"unknown name", "Green", std::nullopt},
         {"trailing blank is another name", "Gray ", std::nullopt},
+        // Warmth alone: no colour, so nothing is drawn.
+        {"no tint", "No Tint", std::nullopt},
+        {"no tint any case", "no tint", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(tintColor(row.text, custom), row.expected);
     }
+    // The five rows keep their places; the sixth is the only one without a colour.
+    EXPECT_EQ(tintIndex("My Tint"), 4);
+    EXPECT_EQ(tintIndex("NO TINT"), kNoTintRow);
+    EXPECT_TRUE(isNoTint("no tint"));
+    EXPECT_FALSE(isNoTint("none")) << "the command line's word, not a row's name";
+    EXPECT_FALSE(isNoTint(""));
 }
 
 TEST(FillColor, ComponentsFromBitsAndAlphaFromDarkness)

@@ -13,11 +13,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
+#include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using namespace duskwell;
 using test::readFile;
@@ -26,6 +33,40 @@ namespace {
 
 // 2025-01-15 21:10 UTC, the doubles' zone.
 constexpr std::int64_t kEvening = (20103 * 86400 + 21 * 3600 + 10 * 60) * 1000LL;
+
+// The relative luminance of a colour, as WCAG reckons it.
+double luminance(QColor c)
+{
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// How far the item's words stand out from its background as the menu draws them: the pixel of
+// the item most unlike its commonest colour, against that colour.
+double textContrast(QMenu& menu, QAction& item)
+{
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const QRect area = menu.actionGeometry(&item);
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    const double back = luminance(QColor(background));
+    double best = 1;
+    for (const auto& [colour, count] : counts) {
+        const double l = luminance(QColor(colour));
+        best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+    }
+    return best;
+}
 
 } // namespace
 
@@ -107,6 +148,72 @@ TEST(Tray, TheWarmthMenuChoosesAsThePanelDoesWithOneRadioMark)
     EXPECT_EQ(tray->WarmthProblem->text().toStdString(),
               warmthProblemLine(platform::WarmthProblem::NoRoute));
     EXPECT_FALSE(tray->WarmthSteps[2]->isEnabled());
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, Gray, 85, 5000 K (not available on this desktop)");
+    // Drawn as an enabled item, in the menu's full text colour; chosen, it opens the panel.
+    EXPECT_TRUE(tray->WarmthProblem->isEnabled());
+    EXPECT_GE(textContrast(*tray->WarmthMenu, *tray->WarmthProblem), 4.5);
+    app.window1()->hide();
+    tray->WarmthProblem->trigger();
+    EXPECT_TRUE(app.window1()->isVisible());
+}
+
+TEST(Tray, NoTintIsTheSixthTintAndLeavesTheDarknessAlone)
+{
+    test::TestPlatform doubles;
+    App app(doubles.platform());
+    app.start();
+    TrayIcon* tray = app.tray();
+    ASSERT_EQ(tray->Tints.size(), 6u);
+    EXPECT_EQ(tray->Tints[4]->text(), "My Tint");
+    EXPECT_EQ(tray->Tints[5]->text(), "No Tint");
+    EXPECT_TRUE(tray->Darker->isEnabled());
+
+    tray->Tints[5]->trigger();
+    EXPECT_EQ(app.window1()->TintColor->currentIndex(), 5);
+    EXPECT_FALSE(doubles.overlay.visible) << "no layer";
+    EXPECT_TRUE(tray->Tints[5]->isChecked());
+    EXPECT_FALSE(tray->Darker->isEnabled());
+    EXPECT_FALSE(tray->Brighter->isEnabled());
+    EXPECT_EQ(tray->toolTip(), "Duskwell: On, No Tint, 85");
+    EXPECT_EQ(app.statusLine(), "On No Tint 85");
+
+    tray->Tints[1]->trigger();
+    EXPECT_TRUE(doubles.overlay.visible);
+    EXPECT_TRUE(tray->Darker->isEnabled());
+}
+
+TEST(Tray, TheStatusAndTheTooltipTellTheWarmthOnTheScreen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("duskwell.txt"));
+    test::writeFile(path, "#Window1Position 70,10\n#MyTint Gray\n#Darkness 100\n#Glasses On\n"
+                          "#MyColor 125,125,93\n#Schedule 21:00-07:00\n#Fade 20\n#Warmth 2700\n");
+    test::TestPlatform doubles;
+    doubles.overlay.warmthProblem = std::nullopt; // the layer takes warmth itself
+    doubles.clock.ms = kEvening;                  // ten minutes into a twenty-minute fade
+    App app(doubles.platform(), path);
+    app.start();
+    // Half way: the warmth reached so far, not the chosen 2700 K; the darkness is the slider's.
+    EXPECT_EQ(app.statusLine(), "On Gray 100 4600K");
+    EXPECT_EQ(app.tray()->toolTip(), "Duskwell: On, Gray, 100, 4600 K");
+    EXPECT_EQ(doubles.overlay.warmths.back(), warmthGain(4600));
+    // The Warmth menus tick the chosen warmth and say how far the fade has come.
+    EXPECT_EQ(app.menuBar1()->WarmthProblem->text(), "Now 4600 K, fading");
+    EXPECT_TRUE(app.menuBar1()->WarmthProblem->isVisible());
+    EXPECT_TRUE(app.menuBar1()->item("Warmth2700")->isChecked());
+    EXPECT_EQ(app.tray()->WarmthProblem->text(), "Now 4600 K, fading");
+
+    // Something keeps it away: said, not a bare number.
+    doubles.overlay.warmthProblem = platform::WarmthProblem::OtherNightLight;
+    emit app.tray()->menu()->aboutToShow();
+    EXPECT_EQ(app.statusLine(), "On Gray 100 4600K (not shown: another night light is on)");
+    EXPECT_EQ(app.tray()->toolTip(),
+              "Duskwell: On, Gray, 100, 4600 K (not shown: another night light is on)");
+
+    // Off: the chosen warmth, waiting for the switch; nothing is said to be kept away.
+    app.window1()->Checkbox1->click();
+    EXPECT_EQ(app.statusLine(), "Off Gray 100 2700K");
+    EXPECT_EQ(app.tray()->toolTip(), "Duskwell: Off, Gray, 100, 2700 K");
 }
 
 TEST(Tray, APauseGoesOffComesBackAtItsEndAndOutlivesARestart)

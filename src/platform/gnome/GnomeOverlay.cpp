@@ -35,6 +35,12 @@ const QString kColorPath = QStringLiteral("/org/gnome/SettingsDaemon/Color");
 const QString kColorInterface = QStringLiteral("org.gnome.SettingsDaemon.Color");
 const QString kNightLightActive = QStringLiteral("NightLightActive");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kShellPath = QStringLiteral("/org/gnome/Shell");
+const QString kExtensionsInterface = QStringLiteral("org.gnome.Shell.Extensions");
+const QString kStateChanged = QStringLiteral("ExtensionStateChanged");
+// GNOME Shell's number for an extension it will not load because its metadata lists no version
+// of this GNOME Shell; the same number from GNOME 3 to 51.
+constexpr int kStateOutOfDate = 4;
 
 QString tintBusName()
 {
@@ -53,16 +59,35 @@ bool same(double a, double b)
     return std::abs(a - b) < 1e-9;
 }
 
+QString extensionUuid()
+{
+    return QString::fromLatin1(build::kGnomeExtensionUuid);
+}
+
+// Whether GNOME Shell's description of an extension (GetExtensionInfo, ExtensionStateChanged)
+// says it refuses it as out of date. The state is a double on the bus.
+bool outOfDate(const QVariant& info)
+{
+    QVariant state = qdbus_cast<QVariantMap>(info).value(QStringLiteral("state"));
+    if (state.userType() == qMetaTypeId<QDBusVariant>())
+        state = state.value<QDBusVariant>().variant();
+    bool number = false;
+    const double value = state.toDouble(&number);
+    return number && value == kStateOutOfDate;
+}
+
 // Receives the bus's signals, which QtDBus delivers only to slots.
 class BusSignals : public QObject {
     Q_OBJECT
 public:
     std::function<void(const QDBusMessage&)> ready;
     std::function<void(const QDBusMessage&)> propertiesChanged;
+    std::function<void(const QDBusMessage&)> stateChanged;
 
 public slots:
     void onReady(const QDBusMessage& message) { ready(message); }
     void onPropertiesChanged(const QDBusMessage& message) { propertiesChanged(message); }
+    void onStateChanged(const QDBusMessage& message) { stateChanged(message); }
 };
 
 } // namespace
@@ -89,6 +114,8 @@ GnomeOverlay::~GnomeOverlay()
                          m_signals.get(), SLOT(onReady(QDBusMessage)));
         m_bus.disconnect(kColorName, kColorPath, kProperties, QStringLiteral("PropertiesChanged"),
                          m_signals.get(), SLOT(onPropertiesChanged(QDBusMessage)));
+        m_bus.disconnect(QString(), kShellPath, kExtensionsInterface, kStateChanged,
+                         m_signals.get(), SLOT(onStateChanged(QDBusMessage)));
     }
 }
 
@@ -111,12 +138,16 @@ int GnomeOverlay::Create(int /*left*/, int /*top*/, int width, int height)
         else if (arguments[2].toStringList().contains(kNightLightActive))
             readNightLight();
     };
+    receiver->stateChanged = [this](const QDBusMessage& message) { stateChanged(message); };
     m_signals = std::move(receiver);
     // From any sender: whether it is GNOME Shell is checked on arrival.
     m_bus.connect(QString(), tintObjectPath(), tintBusName(), QStringLiteral("Ready"),
                   m_signals.get(), SLOT(onReady(QDBusMessage)));
     m_bus.connect(kColorName, kColorPath, kProperties, QStringLiteral("PropertiesChanged"),
                   m_signals.get(), SLOT(onPropertiesChanged(QDBusMessage)));
+    // The user may lift GNOME's version check meanwhile, or GNOME may come to refuse it.
+    m_bus.connect(QString(), kShellPath, kExtensionsInterface, kStateChanged, m_signals.get(),
+                  SLOT(onStateChanged(QDBusMessage)));
     m_watcher = std::make_unique<QDBusServiceWatcher>();
     m_watcher->setConnection(m_bus);
     m_watcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
@@ -158,8 +189,10 @@ void GnomeOverlay::setWarmth(const WarmthGain& gain)
 
 std::optional<LayerProblem> GnomeOverlay::problem() const
 {
-    if (!m_made || m_running)
+    if (!m_made || m_running || m_stateQuery)
         return std::nullopt;
+    if (m_outOfDate)
+        return LayerProblem::ExtensionOutOfDate;
     return installed() ? LayerProblem::ExtensionOff : LayerProblem::ExtensionMissing;
 }
 
@@ -170,7 +203,7 @@ std::optional<WarmthProblem> GnomeOverlay::warmthProblem() const
     // Two warmths would multiply: GNOME's own is left alone while it runs.
     if (m_nightLight)
         return WarmthProblem::OtherNightLight;
-    if (!m_running)
+    if (!m_running && !m_stateQuery)
         return installed() ? WarmthProblem::Withdrawn : WarmthProblem::NoRoute;
     if (!m_warmthCarried)
         return WarmthProblem::NoRoute;
@@ -194,9 +227,15 @@ void GnomeOverlay::locate()
     const QString shell = bus->serviceOwner(kShellName).value();
     const QString holder = bus->serviceOwner(tintBusName()).value();
     m_probe.reset();
+    m_stateQuery.reset();
     m_shell = shell;
-    if (shell.isEmpty() || holder.isEmpty()) {
+    if (shell.isEmpty()) {
+        m_outOfDate = false;
         setRunning(false);
+        return;
+    }
+    if (holder.isEmpty()) {
+        askState();
         return;
     }
     if (holder == shell) {
@@ -225,8 +264,48 @@ void GnomeOverlay::locate()
                            reply.arguments()[0].toString().contains(
                                QLatin1String("\"") + tintBusName() + QLatin1String("\""));
         m_probe.release()->deleteLater();
-        setRunning(there);
+        if (there)
+            setRunning(true);
+        else
+            askState();
     });
+}
+
+// Asks GNOME Shell how it holds the extension, now that it is away: only GNOME Shell knows
+// whether it refused it for its version. Until the answer the layer reports what it did.
+void GnomeOverlay::askState()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(m_shell, kShellPath, kExtensionsInterface,
+                                                       QStringLiteral("GetExtensionInfo"));
+    call << extensionUuid();
+    call.setAutoStartService(false);
+    m_stateQuery =
+        std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, kCallTimeoutMs));
+    QObject::connect(m_stateQuery.get(), &QDBusPendingCallWatcher::finished, m_stateQuery.get(),
+                     [this] {
+                         const QDBusMessage reply = m_stateQuery->reply();
+                         m_stateQuery.release()->deleteLater();
+                         // A shell that cannot say is taken not to refuse it.
+                         m_outOfDate = reply.type() == QDBusMessage::ReplyMessage &&
+                                       !reply.arguments().isEmpty() &&
+                                       outOfDate(reply.arguments().constFirst());
+                         m_running = false;
+                         problemsChanged();
+                     });
+}
+
+void GnomeOverlay::stateChanged(const QDBusMessage& signal)
+{
+    const QList<QVariant> arguments = signal.arguments();
+    if (m_shell.isEmpty() || signal.service() != m_shell || arguments.size() < 2 ||
+        arguments[0].toString() != extensionUuid())
+        return;
+    const bool refused = outOfDate(arguments[1]);
+    if (refused == m_outOfDate)
+        return;
+    m_outOfDate = refused;
+    if (!m_running && !m_stateQuery)
+        problemsChanged();
 }
 
 void GnomeOverlay::extensionReady(const QDBusMessage& signal)
@@ -273,6 +352,8 @@ void GnomeOverlay::setRunning(bool running)
 {
     const bool changed = running != m_running;
     m_running = running;
+    if (running)
+        m_outOfDate = false;
     // A newly found extension shows nothing until told; one that went took its tint along.
     if (running) {
         m_retries = 0;

@@ -31,7 +31,8 @@ namespace duskwell::platform {
 // sending the state is read back; a state that did not take is sent again, and what keeps it
 // away (a program holding the name, another program the extension obeys) is said once on
 // stderr. While the extension is away that is the layer's problem, "missing" or "off" by
-// whether its files are installed.
+// whether its files are installed, or "out of date" when GNOME Shell says it refuses the
+// extension for its version: then enabling it cannot help, and the user is told what can.
 class GnomeOverlay : public UniformOverlay {
 public:
     // extensionFolders: where the extension's files would lie (extensionFolders()).
@@ -61,6 +62,8 @@ private:
 
     void namesChanged(const QString& name);
     void locate();
+    void askState();
+    void stateChanged(const QDBusMessage& signal);
     void extensionReady(const QDBusMessage& signal);
     void nightLightChanged(bool active);
     void readNightLight();
@@ -81,6 +84,10 @@ private:
     QString m_shell;        // GNOME Shell's unique bus name
     QString m_toldHolder;   // the name's holder last said to be another program
     std::unique_ptr<QDBusPendingCallWatcher> m_probe;
+    // GNOME Shell is asked how it holds the extension while the extension is away; until it
+    // answers, the layer's problem stays as it was, so the user hears one verdict, not two.
+    std::unique_ptr<QDBusPendingCallWatcher> m_stateQuery;
+    bool m_outOfDate = false; // GNOME Shell refuses the extension for its version
     bool m_wanted = false; // the panel asked for the tint to be shown
     WarmthGain m_gain;
     bool m_warmthCarried = true; // false for an extension from before warmth

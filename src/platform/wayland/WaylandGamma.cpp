@@ -126,6 +126,11 @@ bool WaylandGamma::anotherNightLight() const
            nightLightRuns("/proc", "WAYLAND_DISPLAY", socket);
 }
 
+bool WaylandGamma::offered() const
+{
+    return m_connection.usable() && m_connection.gammaControl() != nullptr;
+}
+
 bool WaylandGamma::coverDisplays()
 {
     restore();

@@ -138,28 +138,28 @@ void RandrGamma::recover(const std::vector<xcb_randr_crtc_t>& crtcs) const
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
         record = readGammaRecord(std::string_view(bytes, length));
     }
-    if (record) {
-        for (const CrtcRecord& entry : record->crtcs) {
-            if (std::find(crtcs.begin(), crtcs.end(), entry.crtc) == crtcs.end())
-                continue;
-            // Only where our ramps are still on: anything else was set since, by someone else.
-            GammaRamps now;
-            if (!readRamps(entry.crtc, entry.set.size(), now) || now != entry.set)
-                continue;
-            // Any client may write the record: ramps that would black out or invert the screen
-            // are never put back, whoever wrote them.
-            const bool restorable = isRestorable(entry.found);
-            if (!restorable)
-                std::fprintf(stderr,
-                             "duskwell: the gamma record of CRTC %u holds ramps that are all zero, "
-                             "constant or falling; putting the identity back instead.\n",
-                             static_cast<unsigned>(entry.crtc));
-            XcbReply<xcb_generic_error_t> error(xcb_request_check(
-                m_connection,
-                sendRamps(entry.crtc,
-                          restorable ? entry.found : identityRamps(entry.found.size()))));
-        }
+    // What every CRTC with gamma shows now: where the record is doubted, our ramps may be on any.
+    std::vector<std::pair<std::uint32_t, GammaRamps>> shown;
+    for (const xcb_randr_crtc_t id : crtcs) {
+        XcbReply<xcb_randr_get_crtc_gamma_size_reply_t> size(xcb_randr_get_crtc_gamma_size_reply(
+            m_connection, xcb_randr_get_crtc_gamma_size(m_connection, id), nullptr));
+        GammaRamps now;
+        if (size && size->size > 0 && readRamps(id, size->size, now))
+            shown.emplace_back(id, std::move(now));
     }
+    // Any client may write the record: ramps that would black out or invert the screen are never
+    // put back, and ramps a crashed run left are never kept as the display's own, whoever wrote it.
+    const Recovery recovery = recoveryFor(record, shown);
+    const bool identity = std::any_of(recovery.putBack.begin(), recovery.putBack.end(),
+                                      [](const RampsPutBack& p) { return p.identity; });
+    if (!recovery.doubt.empty())
+        std::fprintf(stderr, "duskwell: the gamma record on this screen %s; %s\n",
+                     recovery.doubt.c_str(),
+                     identity ? "putting the identity back where Duskwell's ramps may be"
+                              : "it is not acted on");
+    for (const RampsPutBack& put : recovery.putBack)
+        XcbReply<xcb_generic_error_t> error(
+            xcb_request_check(m_connection, sendRamps(put.crtc, put.ramps)));
     // Acted on or not to be trusted: either way it describes no ramps of ours any more.
     removeRecord();
 }

@@ -23,6 +23,8 @@ public:
     bool coverDisplays() override;
     // gammastep or redshift running on this X display.
     bool anotherNightLight() const override;
+    // RandR is part of every X server this program runs on.
+    bool offered() const override { return true; }
 
 private:
     Screens& m_screens;

@@ -91,12 +91,29 @@ public:
     bool active = false;
 };
 
+// GNOME Shell's own account of its extensions, as far as Duskwell's goes: the state it gives
+// for it (4: refused as out of date, 6: loaded but not enabled), and the signal when it changes.
+class ShellExtensionsDouble : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        ++asked;
+        connection.send(message.createReply(QVariant::fromValue(info())));
+        return true;
+    }
+    QVariantMap info() const { return {{QStringLiteral("state"), state}}; }
+    double state = 6;
+    int asked = 0;
+};
+
 struct GnomeOverlayTest : ::testing::Test {
     QProcess daemon;
     QString address;
     QTemporaryDir folder;
     ExtensionDouble recorder;
     NightLightDouble nightLight;
+    ShellExtensionsDouble shellExtensions;
     int problemChanges = 0;
 
     void SetUp() override
@@ -136,8 +153,21 @@ struct GnomeOverlayTest : ::testing::Test {
         QDBusConnection shell = bus(QStringLiteral("extension"));
         const QString name = QStringLiteral("org.gnome.Shell");
         if (!shell.interface()->isServiceRegistered(name)) {
+            ASSERT_TRUE(shell.registerVirtualObject(QStringLiteral("/org/gnome/Shell"),
+                                                    &shellExtensions));
             ASSERT_TRUE(shell.registerService(name));
         }
+    }
+    // GNOME Shell says the extension's state changed, as it does to every listener.
+    void shellSaysState(double state)
+    {
+        shellExtensions.state = state;
+        QDBusMessage changed = QDBusMessage::createSignal(
+            QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell.Extensions"),
+            QStringLiteral("ExtensionStateChanged"));
+        changed << QString::fromLatin1(build::kGnomeExtensionUuid)
+                << QVariant::fromValue(shellExtensions.info());
+        bus(QStringLiteral("extension")).send(changed);
     }
     void enableExtension()
     {
@@ -228,6 +258,45 @@ TEST_F(GnomeOverlayTest, TheExtensionIsMissingOrOffUntilItsNameAppears)
     EXPECT_TRUE(until([&] { return overlay->problem().has_value(); }));
     EXPECT_EQ(overlay->problem(), platform::LayerProblem::ExtensionOff);
     EXPECT_EQ(problemChanges, 2);
+}
+
+TEST_F(GnomeOverlayTest, AnExtensionGnomeRefusesAsOutOfDateIsSaidSoOnceAndUntilItLoads)
+{
+    // Installed and enabled, but this GNOME Shell is newer than any its metadata names.
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("user"))));
+    test::writeFile(folder.filePath(QStringLiteral("user/metadata.json")), "{}");
+    shellExtensions.state = 4;
+    startShell();
+    auto overlay = make();
+    ASSERT_EQ(overlay->Create(0, 0, 1440, 900), 0);
+    // One verdict once GNOME Shell has answered, not "off" first and "out of date" after.
+    EXPECT_FALSE(overlay->problem());
+    EXPECT_TRUE(until([&] { return overlay->problem().has_value(); }));
+    EXPECT_EQ(overlay->problem(), platform::LayerProblem::ExtensionOutOfDate);
+    EXPECT_EQ(problemChanges, 1);
+
+    // Another extension's news changes nothing.
+    QDBusMessage other = QDBusMessage::createSignal(QStringLiteral("/org/gnome/Shell"),
+                                                    QStringLiteral("org.gnome.Shell.Extensions"),
+                                                    QStringLiteral("ExtensionStateChanged"));
+    other << QStringLiteral("other@example.org")
+          << QVariant::fromValue(QVariantMap{{QStringLiteral("state"), 6.0}});
+    bus(QStringLiteral("extension")).send(other);
+    settle();
+    EXPECT_EQ(overlay->problem(), platform::LayerProblem::ExtensionOutOfDate);
+
+    // The user lifts GNOME's version check: GNOME loads it, not enabled, and then it runs.
+    shellSaysState(6);
+    EXPECT_TRUE(
+        until([&] { return overlay->problem() == platform::LayerProblem::ExtensionOff; }));
+    enableExtension();
+    EXPECT_TRUE(until([&] { return !overlay->problem(); }));
+
+    // Gone again while GNOME Shell refuses it (a newer shell after a restart): said as such.
+    shellExtensions.state = 4;
+    disableExtension();
+    EXPECT_TRUE(until([&] { return overlay->problem().has_value(); }));
+    EXPECT_EQ(overlay->problem(), platform::LayerProblem::ExtensionOutOfDate);
 }
 
 TEST_F(GnomeOverlayTest, TheExtensionGetsTheNewestTintWhenItComesAndWhileItRuns)
