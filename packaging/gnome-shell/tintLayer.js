@@ -1,9 +1,9 @@
-// The tint as one actor per monitor over everything GNOME Shell draws, and the warmth as a colour
-// effect on all of it, set by Duskwell over the session bus. The actors are not reactive, so
-// every click goes to what lies beneath.
+// The tint as one actor per monitor over everything GNOME Shell draws, and the warmth as another
+// actor per monitor above it that multiplies what lies beneath, set by Duskwell over the session
+// bus. The actors are not reactive, so every click goes to what lies beneath.
 //
 // This body is shared: the build wraps it for GNOME 43/44 (imports.*) or GNOME 45 and later (ES
-// modules), and each wrapper brings Clutter, Cogl, Gio, GLib and Main into scope.
+// modules), and each wrapper brings Clutter, Cogl, Gio, GLib, GObject and Main into scope.
 
 const TINT_BUS_NAME = '@DUSKWELL_TINT_BUS_NAME@';
 const TINT_OBJECT_PATH = '@DUSKWELL_TINT_OBJECT_PATH@';
@@ -58,6 +58,32 @@ function actorColour(red, green, blue, alpha) {
     return colour;
 }
 
+// Multiplies each channel of what is drawn beneath it by the gains, as display gamma would: a
+// rectangle blended onto the monitor's picture with nothing of its own added. Not an offscreen
+// effect on the stage: the stage draws each monitor on its own view, and such an effect left all
+// monitors but one without their picture.
+const WarmthActor = GObject.registerClass(
+class WarmthActor extends Clutter.Actor {
+    _init(params) {
+        super._init(params);
+        // The stage's own context where Clutter has one (GNOME 45 and later), else the default.
+        const backend = global.stage.context?.get_backend?.() ?? Clutter.get_default_backend();
+        this._pipeline = Cogl.Pipeline.new(backend.get_cogl_context());
+        this._pipeline.set_blend('RGBA = ADD(SRC_COLOR * (DST_COLOR), 0)');
+    }
+
+    setGains(red, green, blue) {
+        this._pipeline.set_color4f(red, green, blue, 1);
+        this.queue_redraw();
+    }
+
+    vfunc_paint(paintContext) {
+        const box = this.get_allocation_box();
+        paintContext.get_framebuffer().draw_rectangle(this._pipeline, 0, 0, box.get_width(),
+            box.get_height());
+    }
+});
+
 class TintLayer {
     enable() {
         this._colour = null; // [red, green, blue, alpha], straight, 0..1; null while hidden
@@ -65,10 +91,9 @@ class TintLayer {
         this._client = null; // the unique bus name of the Duskwell that set them
         this._clientWatch = 0;
         this._actors = [];
-        // Multiplies each channel of everything on the stage, the tint too, as display gamma
-        // would: with a brightness below zero this effect only scales. Only on the stage while
-        // the warmth is not neutral, so a neutral screen costs no extra drawing.
-        this._warmthEffect = new Clutter.BrightnessContrastEffect();
+        // Above the tint, so warmth multiplies it too; shown only while the warmth is not
+        // neutral, so a neutral screen costs no extra drawing.
+        this._warmthActors = [];
         this._monitorsChanged =
             Main.layoutManager.connect('monitors-changed', () => this._cover());
         this._cover();
@@ -90,8 +115,6 @@ class TintLayer {
         this._destroyActors();
         this._colour = null;
         this._warmth = NEUTRAL;
-        this._applyWarmth();
-        this._warmthEffect = null;
     }
 
     SetTintAsync(components, invocation) {
@@ -167,41 +190,47 @@ class TintLayer {
 
     _applyWarmth() {
         const neutral = this._warmth.every(gain => gain === 1);
-        const applied = global.stage.get_effects().includes(this._warmthEffect);
-        if (neutral) {
-            if (applied)
-                global.stage.remove_effect(this._warmthEffect);
-            return;
+        for (const actor of this._warmthActors) {
+            if (neutral) {
+                actor.hide();
+                continue;
+            }
+            actor.setGains(...this._warmth);
+            global.stage.set_child_above_sibling(actor, null);
+            actor.show();
         }
-        const [red, green, blue] = this._warmth;
-        this._warmthEffect.set_brightness_full(red - 1, green - 1, blue - 1);
-        if (!applied)
-            global.stage.add_effect(this._warmthEffect);
     }
 
-    // One actor per monitor, in the stage's (logical) coordinates, made again whenever the
-    // monitors change.
+    // One tint actor and one warmth actor per monitor, in the stage's (logical) coordinates,
+    // made again whenever the monitors change.
     _cover() {
         this._destroyActors();
         for (const monitor of Main.layoutManager.monitors) {
-            const actor = new Clutter.Actor({
+            const place = {
                 reactive: false,
                 x: monitor.x,
                 y: monitor.y,
                 width: monitor.width,
                 height: monitor.height,
-            });
+            };
+            const actor = new Clutter.Actor(place);
             actor.hide();
             global.stage.add_child(actor);
             this._actors.push(actor);
+            const warmth = new WarmthActor(place);
+            warmth.hide();
+            global.stage.add_child(warmth);
+            this._warmthActors.push(warmth);
         }
         this._paint();
+        this._applyWarmth();
     }
 
     _destroyActors() {
-        for (const actor of this._actors)
+        for (const actor of [...this._actors, ...this._warmthActors])
             actor.destroy();
         this._actors = [];
+        this._warmthActors = [];
     }
 
     // A plain colour, not a style: St keeps every distinct style it ever parsed until the theme
@@ -218,5 +247,8 @@ class TintLayer {
             global.stage.set_child_above_sibling(actor, null);
             actor.show();
         }
+        // The warmth stays above the tint.
+        for (const actor of this._warmthActors)
+            global.stage.set_child_above_sibling(actor, null);
     }
 }

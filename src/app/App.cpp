@@ -83,6 +83,8 @@ App::~App()
 {
     qInstallMessageHandler(g_earlierHandler);
     g_savingApp = nullptr;
+    if (m_module1.w)
+        m_module1.w->onProblemChanged({});
     // The Schedule window edits values that end with the application.
     delete ScheduleWindow::openInstance();
     // It previews on the panel's overlay.
@@ -179,8 +181,18 @@ void App::start(const Command& launch)
         askWarmthProblem();
         showState();
     });
+    // Another night light may take the colours or let go of them at any time: what the tray,
+    // the menu and the panel say follows.
+    if (m_module1.w)
+        m_module1.w->onProblemChanged([this] {
+            askWarmthProblem();
+            showState();
+            if (m_window1)
+                m_window1->warmthProblemChanged();
+        });
     askWarmthProblem();
     showState();
+    m_window1->warmthProblemChanged();
     if (!launch.hidden)
         m_window1->show();
 }

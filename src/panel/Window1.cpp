@@ -311,6 +311,23 @@ void Window1::setWarmth(int kelvin)
     emit warmthChanged();
 }
 
+void Window1::warmthProblemChanged()
+{
+    // While off, the note says when the warmth will show: that stays.
+    if (m_noteWaits)
+        return;
+    // What is no longer true is not left standing; what is true again is said again.
+    const auto problem = m_prefModule.warmth != kWarmthNeutral ? m_module1.w->warmthProblem()
+                                                               : std::nullopt;
+    if (!problem) {
+        if (!note().isEmpty())
+            showNote({});
+        return;
+    }
+    m_warmthProblemsTold &= ~(1 << static_cast<int>(*problem));
+    tellWarmthProblem();
+}
+
 void Window1::previewWarmth(int kelvin)
 {
     const int k = std::clamp(kelvin, kWarmthMin, kWarmthNeutral);

@@ -63,6 +63,9 @@ public:
     // kWarmthMin..kWarmthNeutral is brought into it. The first time a warmth is chosen that cannot
     // show, the panel says why in its status line.
     void setWarmth(int kelvin);
+    // Whether the chosen warmth can show has changed (another night light took the colours or
+    // let go of them), or is to be told at launch: the status line says so, or no longer does.
+    void warmthProblemChanged();
     // Shows this warmth on the screens while the switch is on, without choosing it: nothing is
     // kept or saved (the Custom Warmth window's slider). setWarmth, or a preview of the chosen
     // warmth, ends it.

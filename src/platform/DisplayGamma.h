@@ -23,9 +23,13 @@ public:
     /// After displays came or went: puts back what it found, then starts again on the displays
     /// there are now, each whole; true when one of them takes a ramp. Apply again to tint them.
     virtual bool coverDisplays() = 0;
-    /// Whether another program (a night light such as gammastep or redshift) keeps setting these
-    /// displays' ramps, or holds them, so that ours would be fought over or refused.
+    /// Whether another program (a night light such as gammastep or redshift) holds these
+    /// displays' colours now, as last seen: its ramps are kept on them, so that ours would be
+    /// fought over or refused. Cheap: it asks nothing of the system.
     virtual bool anotherNightLight() const { return false; }
+    /// Looks again whether another program holds the colours: it may have taken them or let go
+    /// since, and the system does not always say so. Then anotherNightLight() tells.
+    virtual void lookAgain() {}
     /// Whether this session has a way for a program to set ramps at all (RandR, gamma-control),
     /// whether or not a display takes them now.
     virtual bool offered() const { return false; }

@@ -13,6 +13,13 @@ namespace duskwell {
 
 namespace {
 
+// How often it is looked at whether another night light still holds the colours while the
+// warmth waits for it: its ending shows within this.
+constexpr int kWatchMs = 2000;
+// How long after our ramps went on it is looked, once, whether another program put its own over
+// them: night lights set theirs again every few seconds (gammastep and redshift every 5).
+constexpr int kConfirmMs = 6000;
+
 // What the user reads when neither the layer nor display gamma can show the tint, by what keeps
 // the layer off the screen: what the desktop lacks, and what would work.
 std::string whatToDo(platform::LayerProblem problem)
@@ -66,12 +73,26 @@ TintOutput::TintOutput(std::unique_ptr<platform::OverlayWindow> layer,
                        std::unique_ptr<platform::DisplayGamma> gamma, platform::Dialogs& dialogs)
     : m_layer(std::move(layer)), m_gamma(std::move(gamma)), m_dialogs(dialogs)
 {
-    m_layer->onProblemChanged([this] { settle(); });
+    m_layer->onProblemChanged([this] {
+        settle();
+        tellChanged();
+    });
+    m_watch.setInterval(kWatchMs);
+    QObject::connect(&m_watch, &QTimer::timeout, &m_postTarget, [this] { watchTick(); });
+    m_confirm.setSingleShot(true);
+    m_confirm.setInterval(kConfirmMs);
+    QObject::connect(&m_confirm, &QTimer::timeout, &m_postTarget, [this] {
+        if (m_gammaOn) {
+            lookAgain();
+            settle();
+        }
+    });
 }
 
 TintOutput::~TintOutput()
 {
     m_layer->onProblemChanged({});
+    m_onProblemChanged = {};
     if (m_gammaOn)
         m_gamma->restore();
 }
@@ -168,6 +189,34 @@ bool TintOutput::anotherNightLight() const
     return *m_anotherNightLight;
 }
 
+void TintOutput::lookAgain()
+{
+    const bool before = anotherNightLight();
+    m_gamma->lookAgain();
+    m_anotherNightLight = m_gamma->anotherNightLight();
+    if (*m_anotherNightLight != before)
+        tellChanged();
+}
+
+void TintOutput::watchTick()
+{
+    lookAgain();
+    if (anotherNightLight())
+        return; // still held: nothing to change, one look is all this tick costs
+    // Ramps that another program held at launch, or when warmth went on, can be had now.
+    if (!m_gammaUsable && m_gammaBounds[2] > 0) {
+        const auto& [left, top, width, height] = m_gammaBounds;
+        m_gammaUsable = m_gamma->start(left, top, width, height);
+    }
+    settle();
+}
+
+void TintOutput::tellChanged()
+{
+    if (m_onProblemChanged)
+        m_onProblemChanged();
+}
+
 std::optional<platform::WarmthProblem> TintOutput::warmthProblem() const
 {
     // The layer's own word first: GNOME's extension carries warmth itself, or knows why not.
@@ -185,8 +234,20 @@ void TintOutput::settle()
 {
     const bool layerShows = m_layerMade && !m_layer->problem();
     const bool tintOnRamps = m_wanted && !layerShows;
-    const bool warmthOnRamps =
-        m_warmth != WarmthGain{} && m_layer->warmthProblem() && !anotherNightLight();
+    const bool warmthWanted = m_warmth != WarmthGain{} && m_layer->warmthProblem();
+    // Nothing says when another program sets the ramps: they are looked at before ours go on or
+    // come off.
+    if (m_gammaUsable && (tintOnRamps || warmthWanted || m_gammaOn))
+        lookAgain();
+    const bool blocked = anotherNightLight();
+    const bool warmthOnRamps = warmthWanted && !blocked;
+    // Only while the warmth waits for another night light is it looked at again and again.
+    if (warmthWanted && blocked) {
+        if (!m_watch.isActive())
+            m_watch.start();
+    } else {
+        m_watch.stop();
+    }
     if ((tintOnRamps || warmthOnRamps) && m_gammaUsable) {
         // Where the layer draws the tint, the ramps carry warmth alone.
         const Rgba c = tintOnRamps ? m_colour.colour() : Rgba{};
@@ -197,12 +258,14 @@ void TintOutput::settle()
         if (!m_gammaOn || ramped != m_ramped) {
             const auto& [red, green, blue, alpha] = ramped.tint;
             m_gamma->apply(red, green, blue, alpha, ramped.warmth);
+            m_confirm.start();
         }
         m_ramped = ramped;
         m_gammaOn = true;
     } else if (m_gammaOn) {
         m_gamma->restore();
         m_gammaOn = false;
+        m_confirm.stop();
     }
     // A layer that was never made has had its own message, or none where there was no display
     // to make it on.

@@ -7,8 +7,10 @@
 #include "platform/uniformLayer.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,9 +54,19 @@ public:
     void coverDisplays() override;
     void setWarmth(const WarmthGain& gain) override;
     std::optional<platform::WarmthProblem> warmthProblem() const override;
+    std::optional<platform::LayerProblem> problem() const override { return m_layer->problem(); }
+    void onProblemChanged(std::function<void()> changed) override
+    {
+        m_onProblemChanged = std::move(changed);
+    }
 
 private:
     void settle();
+    // Asks the gamma again whether another night light holds the colours; tells when that changed.
+    void lookAgain();
+    // Each tick while warmth waits for another night light to let go.
+    void watchTick();
+    void tellChanged();
     void tellNeitherWorks(platform::LayerProblem problem);
 
     std::unique_ptr<platform::OverlayWindow> m_layer;
@@ -65,8 +77,8 @@ private:
     int m_width = 0, m_height = 0;
     std::array<int, 4> m_gammaBounds{}; // what gamma was started on: left, top, width, height
     WarmthGain m_warmth;                // neutral until asked
-    // Whether another night light keeps the ramps: asked when first needed, and again each time
-    // warmth goes on, never at each step of a fade or each look at the menus.
+    // Whether another night light keeps the ramps: asked when first needed, again each time
+    // warmth goes on and before the ramps are touched, and every few seconds while it does.
     bool anotherNightLight() const;
     mutable std::optional<bool> m_anotherNightLight;
     struct Ramped {
@@ -80,6 +92,11 @@ private:
     bool m_wanted = false;  // the panel asked for the tint to be shown
     bool m_gammaOn = false; // our ramps are on the displays
     bool m_told = false;
+    std::function<void()> m_onProblemChanged;
+    // While the warmth waits for another night light: whether it has let go.
+    QTimer m_watch;
+    // Once, a while after our ramps went on: whether another program set its own over them.
+    QTimer m_confirm;
 };
 
 } // namespace duskwell

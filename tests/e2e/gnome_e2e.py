@@ -5,8 +5,11 @@ Usage: gnome_e2e.py DUSKWELL EXTENSION_FOLDER PLATFORM, where PLATFORM is Qt's: 
 panel a Wayland window) or xcb (an X window on XWayland; Duskwell's own choice when DISPLAY is
 set), or wayland-unset and wayland-stale: Qt's choice left to Duskwell and WAYLAND_DISPLAY unset
 or naming no socket, as a launcher may start Duskwell (it finds the shell's socket in the runtime
-folder), or wayland-outdated (below). The extension's files are installed in the home folder
-before the shell starts, but not enabled; then, as a user would see it:
+folder), or wayland-outdated (below); or monitors-2 and monitors-3: tint and warmth on every
+monitor of a shell with that many, each with a white GTK window of its own, read by pixels, a
+click reaching each window, and --off giving every monitor its own colours back. The extension's
+files are installed in the home folder before the shell starts, but not enabled; then, as a user
+would see it:
 - the control panel opens with a pointer on the seat, and since the extension is off Duskwell
   says so in one note (which leaves the panel usable) and lays nothing over the screen;
 - `gnome-extensions enable` brings the tint (212 over a white GTK window, over the shell's own
@@ -66,11 +69,12 @@ DECORATION_SIDE = {"wayland": 3, "xcb": 0}
 
 # A white GTK 3 window over the whole work area that prints each click it receives.
 CLICKS_PY = r"""
+import sys
 import gi
 gi.require_version("Gtk", "3.0")
 gi.require_version("Gdk", "3.0")
 from gi.repository import Gdk, Gtk
-window = Gtk.Window(title="clicks")
+window = Gtk.Window(title=sys.argv[1] if len(sys.argv) > 1 else "clicks")
 window.override_background_color(Gtk.StateFlags.NORMAL, Gdk.RGBA(1, 1, 1, 1))
 window.add_events(Gdk.EventMask.BUTTON_PRESS_MASK)
 def pressed(widget, event):
@@ -120,9 +124,10 @@ GLib.MainLoop().run()
 class Shell:
     """A headless GNOME Shell with its own session and system buses, in a folder of its own."""
 
-    def __init__(self, folder, extension):
+    def __init__(self, folder, extension, monitors=(SIZE, SECOND_SIZE)):
         self.folder = folder
         self.processes = []
+        self.monitors = monitors  # their sizes, laid left to right
         try:
             self.begin(extension)
         except BaseException:
@@ -148,10 +153,9 @@ class Shell:
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.bus("system")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus("session")
         log = open(os.path.join(folder, "shell.log"), "w")
+        monitors = [a for size in self.monitors for a in ("--virtual-monitor", "%dx%d" % size)]
         self.shell = self.start(["gnome-shell", "--headless", "--wayland", "--unsafe-mode",
-                                 "--virtual-monitor", "%dx%d" % SIZE,
-                                 "--virtual-monitor", "%dx%d" % SECOND_SIZE,
-                                 "--wayland-display=wayland-e2e"], stdout=log,
+                                 *monitors, "--wayland-display=wayland-e2e"], stdout=log,
                                 stderr=subprocess.STDOUT)
         self.env["WAYLAND_DISPLAY"] = "wayland-e2e"
 
@@ -159,7 +163,8 @@ class Shell:
             if self.shell.poll() is not None:
                 raise Failure("gnome-shell ended with %s: %s" % (self.shell.returncode,
                                                                  self.log_tail()))
-            return self.eval("Main.layoutManager.monitors.length", check=False) == "2"
+            return self.eval("Main.layoutManager.monitors.length",
+                             check=False) == str(len(self.monitors))
         wait_for("GNOME Shell", ready, WAIT_SECONDS)
         # The shell opens on the overview, and ignores a hide while it animates there.
         wait_for("the overview to close",
@@ -570,10 +575,102 @@ def run_outdated(duskwell, extension):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# 3400 K's channel gains, as warmth_e2e.py has them.
+WARM = (1.0, 0.7896, 0.5257)
+MONITORS = [(1440, 900), (1024, 768), (800, 600)]
+
+
+def run_monitors(duskwell, extension, count):
+    folder = tempfile.mkdtemp(prefix="duskwell-gnome.")
+    shell = None
+    sizes = MONITORS[:count]
+    try:
+        shell = Shell(folder, extension, sizes)
+        enabled = subprocess.run(["gnome-extensions", "enable", shell.uuid], env=shell.env,
+                                 capture_output=True, text=True, timeout=20)
+        if enabled.returncode != 0:
+            raise Failure("gnome-extensions enable: %s" % enabled.stderr.strip())
+        # A white window on each monitor that prints the clicks it gets: maximized on the first,
+        # where the panel opens; on the others a small one, the desktop around it.
+        logs, points, left = [], [], 0
+        for index, (width, height) in enumerate(sizes):
+            title = "clicks%d" % index
+            logs.append(open(os.path.join(folder, title + ".log"), "w"))
+            shell.start(["/usr/bin/python3", "-c", CLICKS_PY, title],
+                        env=dict(shell.env, GDK_BACKEND="wayland"), stdout=logs[-1],
+                        stderr=subprocess.STDOUT)
+            wait_for(title, lambda: shell.windows(title), WAIT_SECONDS)
+
+            def placed():
+                x, y, w, h = shell.windows(title)[0]
+                inside = left <= x and x + w <= left + width and 0 <= y and y + h <= height
+                if index > 0 and not (inside and w < width // 2):
+                    # Asked again until it holds: GTK maximizes the window once it is mapped.
+                    shell.eval("const M = imports.gi.Meta, w = global.get_window_actors()"
+                               ".map(a => a.meta_window).find(w => w.get_title() === '%s');"
+                               " w.unmaximize(M.MaximizeFlags.BOTH);"
+                               " w.move_resize_frame(false, %d, 100, 300, 300); true"
+                               % (title, left + 100))
+                    time.sleep(0.3)
+                    return None
+                return inside and (index > 0 or w > width // 2) and (x + w // 2, y + h // 2)
+            try:
+                centre = wait_for("%s on monitor %d" % (title, index), placed, WAIT_SECONDS)
+            except Failure as error:
+                raise Failure("%s: it is at %s" % (error, shell.windows(title)))
+            points.append(centre)
+            if index > 0:
+                points.append((left + width - 20, height - 20))  # the desktop beside it
+            left += width
+        windows = [points[0]] + points[1::2]  # each window's centre, monitor by monitor
+
+        def own_colours():
+            shell.eval("Main.overview.hide(); true")
+            seen = [shell.pixel(*p) for p in points]
+            white = [seen[points.index(w)] == (255, 255, 255) for w in windows]
+            return None not in seen and all(white) and seen
+        own = wait_for("a white window on every monitor", own_colours, WAIT_SECONDS)
+
+        env = dict(shell.env, QT_QPA_PLATFORM="wayland")
+
+        def duskwell_says(*args):
+            subprocess.run([duskwell, *args], env=env, capture_output=True, timeout=20)
+
+        def wait_all(what, colours):
+            for point, colour in zip(points, colours):
+                shell.wait_pixel("%s at %s" % (what, point), point, colour)
+        app_log = open(os.path.join(folder, "duskwell.log"), "w")
+        app = shell.start([duskwell, "--warmth", "3400"], env=env, stdout=app_log,
+                          stderr=subprocess.STDOUT)
+        tinted = [tuple(round(127 * 85 / 255 + v * (1 - 85 / 255)) for v in c) for c in own]
+        warmed = [tuple(round(v * g) for v, g in zip(c, WARM)) for c in tinted]
+        wait_all("the warmed tint at launch", warmed)
+        duskwell_says("--warmth", "6500")
+        wait_all("the tint at 6500 K", tinted)
+        duskwell_says("--warmth", "3400")
+        wait_all("the warmed tint", warmed)
+        # Under the warmth, a click on each monitor reaches the window there.
+        for index, point in enumerate(windows):
+            before = open(logs[index].name).read().count("click")
+            shell.click(*point)
+            wait_for("the click on monitor %d" % index,
+                     lambda: open(logs[index].name).read().count("click") > before)
+        duskwell_says("--off")
+        wait_all("the screen's own colours at --off", own)
+        app.send_signal(signal.SIGTERM)
+        app.wait(timeout=30)
+    finally:
+        if shell:
+            shell.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     platform, _, variant = sys.argv[3].partition("-") if len(sys.argv) == 4 else ("", "", "")
-    if platform not in DECORATION_SIDE or variant not in ("", "unset", "stale", "outdated") \
-            or (variant == "outdated" and platform != "wayland"):
+    monitors = platform == "monitors" and variant in ("2", "3")
+    if not monitors and (platform not in DECORATION_SIDE
+                         or variant not in ("", "unset", "stale", "outdated")
+                         or (variant == "outdated" and platform != "wayland")):
         print(__doc__, file=sys.stderr)
         return 2
     duskwell, extension = (os.path.abspath(a) for a in sys.argv[1:3])
@@ -586,7 +683,9 @@ def main():
                                extension, sys.argv[3]],
                               env=dict(os.environ, **{INNER: "1"})).returncode
     try:
-        if variant == "outdated":
+        if monitors:
+            run_monitors(duskwell, extension, int(variant))
+        elif variant == "outdated":
             run_outdated(duskwell, extension)
         else:
             run(duskwell, extension, platform, variant)

@@ -3,7 +3,9 @@
 without a compositing manager.
 
 Usage: warmth_e2e.py CASE DUSKWELL XHELPER GAMMAHELPER WMCLOSE, CASE one of: no-compositor,
-compositor, killed, other-night-light, no-tint, no-tint-no-compositor. Exits 0 on success; prints what it saw otherwise.
+compositor, killed, other-night-light, night-light-ended, night-light-over-ours,
+night-light-switched-off, no-tint, no-tint-no-compositor. Exits 0 on success; prints what it saw
+otherwise.
 """
 import os
 import signal
@@ -145,6 +147,113 @@ def other_night_light(session, gamma, wmclose):
         raise Failure("Duskwell's exit changed gammastep's ramps")
 
 
+def _gammastep(session):
+    """gammastep at 4500 K day and night, keeping the ramps it finds as its base, as installed."""
+    return session.start(["gammastep", "-m", "randr", "-l", "0:0", "-t", "4500:4500", "-r"])
+
+
+def _wait_changed(gamma, what, night_light, before):
+    """Waits until the ramps are no longer before: night_light has set its own."""
+    end = time.monotonic() + 15
+    while gamma.text() == before:
+        if time.monotonic() > end or night_light.poll() is not None:
+            raise Failure("gammastep did not set its ramps %s" % what)
+        time.sleep(0.1)
+    time.sleep(0.5)  # its fade in, if any, is over
+    return gamma.text()
+
+
+def _end(process):
+    process.terminate()
+    process.wait(timeout=10)
+
+
+def _quit(session, gamma, what, before):
+    """Ends Duskwell as the session's end does, and waits for the display's own ramps."""
+    session.app.send_signal(signal.SIGTERM)
+    session.wait_exit()
+    gamma.wait_text(what, before)
+
+
+def night_light_ended(session, gamma, _wmclose):
+    # gammastep warms the screen before Duskwell starts; Duskwell's warmth waits, then takes its
+    # place over the display's own ramps once gammastep ends and puts them back.
+    n = len(gamma.ramps()[1][0])
+    gamma.set(identity_ramps(n))
+    before = gamma.text()
+    session.start_compositor()
+    night_light = _gammastep(session)
+    theirs = _wait_changed(gamma, "at its start", night_light, before)
+    session.start_duskwell("--hidden")
+    wait_status(session)
+    command(session, "--warmth", "3400")
+    wait_status(session)
+    if gamma.text() != theirs:
+        raise Failure("Duskwell drew its warmth over gammastep's (log: %s)" % session.log())
+    # Back by itself (how soon: bench/idle_warmth_bench.py).
+    _end(night_light)
+    warmed(gamma, "after gammastep ended", identity(n))
+    command(session, "--warmer")
+    command(session, "--warmth", "6500")
+    gamma.wait_text("at 6500 K", before)
+    command(session, "--warmth", "3400")
+    warmed(gamma, "3400 K again", identity(n))
+    command(session, "--off")
+    gamma.wait_text("after --off", before)
+    command(session, "--on")
+    warmed(gamma, "switched on again", identity(n))
+    # Killed outright: the next launch puts back the display's own ramps of now, not gammastep's.
+    session.app.send_signal(signal.SIGKILL)
+    session.app.wait(timeout=10)
+    session.start_duskwell("--hidden", "--warmth", "6500")
+    gamma.wait_text("after kill -9 and a relaunch", before)
+    _quit(session, gamma, "after the relaunched Duskwell ended", before)
+
+
+def night_light_over_ours(session, gamma, _wmclose):
+    # gammastep starts over Duskwell's warmth and keeps it as its base: Duskwell leaves its ramps
+    # alone while it runs, and once it ends and gives back Duskwell's warmth, Duskwell's end gives
+    # the display its own ramps.
+    n = len(gamma.ramps()[1][0])
+    gamma.set(identity_ramps(n))
+    before = gamma.text()
+    session.start_compositor()
+    session.start_duskwell("--hidden", "--warmth", "3400")
+    warmed(gamma, "Duskwell warm", identity(n))
+    ours = gamma.text()
+    night_light = _gammastep(session)
+    theirs = _wait_changed(gamma, "over Duskwell's", night_light, ours)
+    command(session, "--off")
+    if gamma.text() != theirs:
+        raise Failure("--off put other ramps over gammastep's (log: %s)" % session.log())
+    command(session, "--on")
+    wait_status(session)
+    if gamma.text() != theirs:
+        raise Failure("--on put Duskwell's warmth over gammastep's (log: %s)" % session.log())
+    _end(night_light)
+    gamma.wait_text("gammastep gave back Duskwell's warmth", ours)
+    _quit(session, gamma, "after Duskwell ended", before)
+
+
+def night_light_switched_off(session, gamma, _wmclose):
+    # A night light that runs but is switched off (its indicator's Enabled unticked, which sends
+    # it SIGUSR1) holds nothing: Duskwell's warmth shows and stays.
+    n = len(gamma.ramps()[1][0])
+    gamma.set(identity_ramps(n))
+    before = gamma.text()
+    session.start_compositor()
+    night_light = _gammastep(session)
+    _wait_changed(gamma, "at its start", night_light, before)
+    night_light.send_signal(signal.SIGUSR1)
+    gamma.wait_text("gammastep switched off", before)
+    session.start_duskwell("--hidden", "--warmth", "3400")
+    warmed(gamma, "beside a night light switched off", identity(n))
+    time.sleep(6)  # longer than gammastep's round of setting its ramps again
+    warmed(gamma, "a while later", identity(n), seconds=0)
+    if night_light.poll() is not None:
+        raise Failure("gammastep ended by itself")
+    _quit(session, gamma, "after Duskwell ended", before)
+
 def no_tint(session, gamma, wmclose, compositor=True):
     # Warmth alone: the ramps are the display's own warmed, with no tint composed into them, no
     # tint window is on the screen, and a click lands on the window under where the layer was.
@@ -207,7 +316,9 @@ def wait_status(session):
 
 
 CASES = {"no-compositor": no_compositor, "compositor": compositor, "killed": killed,
-         "other-night-light": other_night_light, "no-tint": no_tint,
+         "other-night-light": other_night_light, "night-light-ended": night_light_ended,
+         "night-light-over-ours": night_light_over_ours,
+         "night-light-switched-off": night_light_switched_off, "no-tint": no_tint,
          "no-tint-no-compositor": lambda s, g, w: no_tint(s, g, w, compositor=False)}
 
 

@@ -598,6 +598,28 @@ TEST(WarmthWindow, ReadableWithALargeFont)
     QApplication::setFont(before);
 }
 
+TEST(Panel, AnotherNightLightIsSaidFromLaunchForAsLongAsItHoldsTheColours)
+{
+    PanelFixture f;
+    f.prefs = {"Gray", 85, "On", 70, 10, {}};
+    f.prefs.warmth = 3400;
+    f.openOnLayer(platform::WarmthProblem::OtherNightLight);
+    const QString other =
+        QString::fromStdString(warmthProblemNote(platform::WarmthProblem::OtherNightLight));
+    // Each time the program hears that it changed, as at launch.
+    f.panel->warmthProblemChanged();
+    EXPECT_EQ(f.panel->note(), other) << "said at launch";
+    f.doubles.overlay.warmthProblem = std::nullopt;
+    f.panel->warmthProblemChanged();
+    EXPECT_EQ(f.panel->note(), "") << "gone once it lets go";
+    f.doubles.overlay.warmthProblem = platform::WarmthProblem::OtherNightLight;
+    f.panel->warmthProblemChanged();
+    EXPECT_EQ(f.panel->note(), other) << "said again when it takes them again";
+    f.panel->setWarmth(kWarmthNeutral);
+    f.panel->warmthProblemChanged();
+    EXPECT_EQ(f.panel->note(), "") << "nothing is kept from showing at 6500 K";
+}
+
 TEST(Panel, MovingRecordsThePositionAndClosingSavesOnce)
 {
     PanelFixture f;

@@ -19,6 +19,7 @@ struct GammaLog {
     bool on = false;      // our ramps are on the displays
     bool another = false; // what anotherNightLight answers
     int asked = 0;        // calls of anotherNightLight
+    int looks = 0;        // calls of lookAgain
     bool offered = false; // what offered answers: the session has a way to set ramps
 };
 
@@ -57,6 +58,7 @@ public:
         ++m_log.asked;
         return m_log.another;
     }
+    void lookAgain() override { ++m_log.looks; }
     bool offered() const override { return m_log.offered; }
 
 private:

@@ -6,6 +6,7 @@
 #include "tint/TintOutput.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -430,7 +431,7 @@ TEST_F(TintOutputTest, WarmthGoesWhereItCanOrSaysWhyNot)
     }
 }
 
-TEST_F(TintOutputTest, RampsAndOtherNightLightsAreAskedAgainOnlyWhenWarmthGoesOn)
+TEST_F(TintOutputTest, RampsAreAskedForAgainOnlyWhenWarmthGoesOnAndLookedAtBeforeTheyChange)
 {
     gamma.usable = false; // another program held them at launch
     make();
@@ -441,17 +442,51 @@ TEST_F(TintOutputTest, RampsAndOtherNightLightsAreAskedAgainOnlyWhenWarmthGoesOn
     EXPECT_EQ(gamma.starts, 2);
     EXPECT_TRUE(gamma.on);
     EXPECT_EQ(gamma.warmth.back(), kWarm);
-    // A further step, or looking at the problem, asks nothing more.
+    // A further step asks for no ramps again; looking at the problem asks nothing of the system.
     output->setWarmth(warmthGain(2700));
+    const int looks = gamma.looks;
+    EXPECT_GE(looks, 2); // before ours went on, and before they changed
     output->warmthProblem();
     output->warmthProblem();
     EXPECT_EQ(gamma.starts, 2);
-    EXPECT_EQ(gamma.asked, 1);
-    // Off and on again: gammastep started meanwhile is found.
+    EXPECT_EQ(gamma.looks, looks);
+    // Off and on again: gammastep started meanwhile is found before ours go on.
     output->setWarmth({});
     gamma.another = true;
     output->setWarmth(kWarm);
-    EXPECT_EQ(gamma.asked, 2);
     EXPECT_FALSE(gamma.on);
     EXPECT_EQ(output->warmthProblem(), platform::WarmthProblem::OtherNightLight);
+}
+
+TEST_F(TintOutputTest, WarmthComesBackByItselfWhenAnotherNightLightLetsGo)
+{
+    gamma.usable = true;
+    gamma.another = true; // it holds the ramps at launch
+    make();
+    int told = 0;
+    output->onProblemChanged([&] { ++told; });
+    output->Create(0, 0, 900, 900);
+    output->Show();
+    drawTint(0.5, 0.5, 0.5, 1 / 3.0);
+    output->setWarmth(kWarm);
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(output->warmthProblem(), platform::WarmthProblem::OtherNightLight);
+
+    // It ends: nothing says so, the next look finds it gone.
+    gamma.another = false;
+    const int looks = gamma.looks;
+    for (int i = 0; i < 100 && !gamma.on; ++i)
+        QTest::qWait(100);
+    EXPECT_GT(gamma.looks, looks);
+    EXPECT_TRUE(gamma.on);
+    EXPECT_EQ(gamma.warmth.back(), kWarm);
+    EXPECT_EQ(output->warmthProblem(), std::nullopt);
+    EXPECT_EQ(told, 1);
+
+    // It starts again and is found before our ramps next change; those who listen hear of it.
+    gamma.another = true;
+    output->setWarmth(warmthGain(2700));
+    EXPECT_FALSE(gamma.on);
+    EXPECT_EQ(output->warmthProblem(), platform::WarmthProblem::OtherNightLight);
+    EXPECT_EQ(told, 2);
 }

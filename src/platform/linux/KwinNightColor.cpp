@@ -32,15 +32,19 @@ bool KwinNightColor::anotherNightLight() const
     if (!bus.isConnected() || !bus.interface() ||
         !bus.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin")).value())
         return false;
+    // Whether it warms the screen now ("running": switched on and not held off); a KWin too old
+    // to say so answers whether it is switched on at all.
     for (const Service& service : kServices) {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QString::fromLatin1(service.path),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QString::fromLatin1(service.interface) << QStringLiteral("enabled");
-        const QDBusMessage reply = bus.call(get, QDBus::Block, kReplyMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            continue; // not this version's name, or no KWin at all
-        return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+        for (const char* property : {"running", "enabled"}) {
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.KWin"), QString::fromLatin1(service.path),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get << QString::fromLatin1(service.interface) << QString::fromLatin1(property);
+            const QDBusMessage reply = bus.call(get, QDBus::Block, kReplyMs);
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                continue; // not this version's name, or no KWin at all
+            return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+        }
     }
     return false;
 }

@@ -126,6 +126,16 @@ bool WaylandGamma::anotherNightLight() const
            nightLightRuns("/proc", "WAYLAND_DISPLAY", socket);
 }
 
+void WaylandGamma::lookAgain()
+{
+    // The compositor says nothing when the other program lets go: asking is the only way to
+    // know. Never while ours are on, which letting go to ask would take off the screen.
+    if (!m_refused || !m_controls.empty())
+        return;
+    takeControls();
+    restore();
+}
+
 bool WaylandGamma::offered() const
 {
     return m_connection.usable() && m_connection.gammaControl() != nullptr;

@@ -33,6 +33,8 @@ public:
     bool coverDisplays() override;
     // An output refused us its ramps when last asked while a night light runs in this session.
     bool anotherNightLight() const override;
+    // While refused and not holding any output's ramps: asks for them again, and lets go.
+    void lookAgain() override;
     // The compositor announces gamma-control.
     bool offered() const override;
 

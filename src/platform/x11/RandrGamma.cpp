@@ -94,8 +94,14 @@ std::vector<xcb_randr_crtc_t> RandrGamma::listCrtcs() const
 
 bool RandrGamma::readRamps(xcb_randr_crtc_t crtc, std::size_t size, GammaRamps& ramps) const
 {
-    XcbReply<xcb_randr_get_crtc_gamma_reply_t> reply(xcb_randr_get_crtc_gamma_reply(
-        m_connection, xcb_randr_get_crtc_gamma(m_connection, crtc), nullptr));
+    return readRamps(xcb_randr_get_crtc_gamma(m_connection, crtc), size, ramps);
+}
+
+bool RandrGamma::readRamps(xcb_randr_get_crtc_gamma_cookie_t cookie, std::size_t size,
+                           GammaRamps& ramps) const
+{
+    XcbReply<xcb_randr_get_crtc_gamma_reply_t> reply(
+        xcb_randr_get_crtc_gamma_reply(m_connection, cookie, nullptr));
     if (!reply || reply->size != size)
         return false;
     auto copy = [size](const std::uint16_t* values, int length) {
@@ -190,26 +196,51 @@ bool RandrGamma::start(const std::vector<Rect>& areas)
             continue;
         Crtc crtc;
         crtc.id = id;
-        if (readRamps(id, gammaSize->size, crtc.found))
+        GammaRamps found;
+        if (readRamps(id, gammaSize->size, found)) {
+            crtc.ramps.begin(std::move(found));
             m_crtcs.push_back(std::move(crtc));
+        }
     }
     return usable();
 }
 
 bool RandrGamma::applied() const
 {
-    return std::any_of(m_crtcs.begin(), m_crtcs.end(), [](const Crtc& c) { return c.ours; });
+    return std::any_of(m_crtcs.begin(), m_crtcs.end(),
+                       [](const Crtc& c) { return c.ramps.ours(); });
+}
+
+bool RandrGamma::held() const
+{
+    return std::any_of(m_crtcs.begin(), m_crtcs.end(),
+                       [](const Crtc& c) { return c.ramps.held(); });
+}
+
+bool RandrGamma::look()
+{
+    // All asked before any answer is waited for: one round trip for every CRTC.
+    std::vector<xcb_randr_get_crtc_gamma_cookie_t> cookies;
+    cookies.reserve(m_crtcs.size());
+    for (const Crtc& crtc : m_crtcs)
+        cookies.push_back(xcb_randr_get_crtc_gamma(m_connection, crtc.id));
+    for (std::size_t i = 0; i < m_crtcs.size(); ++i) {
+        GammaRamps now;
+        if (readRamps(cookies[i], m_crtcs[i].ramps.found().size(), now))
+            m_crtcs[i].ramps.seen(now);
+    }
+    return held();
 }
 
 void RandrGamma::apply(const RampTint& tint, const WarmthGain& warmth)
 {
+    look();
     std::vector<const Crtc*> changed;
     for (Crtc& crtc : m_crtcs) {
-        GammaRamps ramps = composeRamps(crtc.found, tint, warmth);
-        if (crtc.ours && ramps == crtc.set)
+        GammaRamps ramps = composeRamps(crtc.ramps.found(), tint, warmth);
+        if (crtc.ramps.ours() && ramps == crtc.ramps.set())
             continue; // a redraw with the same tint: nothing to send or record
-        crtc.set = std::move(ramps);
-        crtc.ours = true;
+        crtc.ramps.applied(std::move(ramps));
         changed.push_back(&crtc);
     }
     if (changed.empty())
@@ -219,7 +250,7 @@ void RandrGamma::apply(const RampTint& tint, const WarmthGain& warmth)
     saveRecord();
     for (const Crtc* crtc : changed) {
         // Checked and discarded: a refused ramp is nothing Qt's error log needs to hear about.
-        const xcb_void_cookie_t cookie = sendRamps(crtc->id, crtc->set);
+        const xcb_void_cookie_t cookie = sendRamps(crtc->id, crtc->ramps.set());
         xcb_discard_reply(m_connection, cookie.sequence);
     }
     xcb_flush(m_connection);
@@ -227,12 +258,18 @@ void RandrGamma::apply(const RampTint& tint, const WarmthGain& warmth)
 
 void RandrGamma::restore()
 {
+    if (std::none_of(m_crtcs.begin(), m_crtcs.end(),
+                     [](const Crtc& c) { return c.ramps.oursOnOrUnder(); }))
+        return;
+    // Where another program has set its ramps over ours since, they stay: they are its now.
+    // Where it has given ours back since, they come off.
+    look();
     std::vector<xcb_void_cookie_t> cookies;
     for (Crtc& crtc : m_crtcs) {
-        if (!crtc.ours)
+        if (!crtc.ramps.ours())
             continue;
-        cookies.push_back(sendRamps(crtc.id, crtc.found));
-        crtc.ours = false;
+        cookies.push_back(sendRamps(crtc.id, crtc.ramps.found()));
+        crtc.ramps.restored();
     }
     if (cookies.empty())
         return;
@@ -249,8 +286,8 @@ void RandrGamma::saveRecord() const
         return;
     GammaRecord record;
     for (const Crtc& crtc : m_crtcs) {
-        if (crtc.ours)
-            record.crtcs.push_back({crtc.id, crtc.found, crtc.set});
+        if (crtc.ramps.ours())
+            record.crtcs.push_back({crtc.id, crtc.ramps.found(), crtc.ramps.set()});
     }
     const std::string text = writeGammaRecord(record);
     // Sent on the same connection before the ramps, so the server has the record before it has

@@ -3,6 +3,7 @@
 
 #include "core/Rect.h"
 #include "platform/gammaRamp.h"
+#include "platform/gammaWatch.h"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -11,9 +12,12 @@
 
 namespace duskwell::platform {
 
-// Keeps the ramps every CRTC had when it started, tints the CRTCs that show the covered area by
-// composing over those, and puts them back. While ours are on a CRTC, a record of both sits on
-// the screen's root window, where the ramps live too: any later run on this X server, whatever
+// Keeps each CRTC's own ramps, tints the CRTCs that show the covered area by composing over
+// those, and puts them back. The X server says nothing when a client sets a CRTC's ramps, so they
+// are read back before ours go on or come off, and whenever look() is called: ramps another
+// program set since become the CRTC's own, or, when they overwrote ours or warm the screen, the
+// hold of another night light (see GammaWatch). While ours are on a CRTC, a record of both sits
+// on the screen's root window, where the ramps live too: any later run on this X server, whatever
 // its session or runtime folder, can then undo a run that was killed before it could restore them.
 class RandrGamma {
 public:
@@ -29,24 +33,29 @@ public:
     // gamma size 0, all off or elsewhere): the object then does nothing.
     bool start(const std::vector<Rect>& areas);
     bool usable() const { return !m_crtcs.empty(); }
-    // Sets on each of those CRTCs its found ramp composed with the tint and the warmth.
+    // Sets on each of those CRTCs its own ramp composed with the tint and the warmth.
     void apply(const RampTint& tint, const WarmthGain& warmth = {});
-    // Puts the found ramps back where ours are set, and removes the record; waits for the server
-    // so the ramps are back even if the program ends right after.
+    // Puts each CRTC's own ramps back where ours are still on, and removes the record; waits for
+    // the server so the ramps are back even if the program ends right after.
     void restore();
     // Whether any CRTC shows our ramps.
     bool applied() const;
+    // Reads the CRTCs' ramps back and judges them; true when another program's are kept on one
+    // of them.
+    bool look();
+    // As last judged, without asking the server.
+    bool held() const;
 
 private:
     struct Crtc {
         xcb_randr_crtc_t id = 0;
-        GammaRamps found; // what it had at start, written back as read, even all zeros
-        GammaRamps set;   // what we put on it, when ours is true
-        bool ours = false;
+        GammaWatch ramps; // its own, written back as read (even all zeros), and ours
     };
 
     std::vector<xcb_randr_crtc_t> listCrtcs() const;
     bool readRamps(xcb_randr_crtc_t crtc, std::size_t size, GammaRamps& ramps) const;
+    bool readRamps(xcb_randr_get_crtc_gamma_cookie_t cookie, std::size_t size,
+                   GammaRamps& ramps) const;
     xcb_void_cookie_t sendRamps(xcb_randr_crtc_t crtc, const GammaRamps& ramps) const;
     void recover(const std::vector<xcb_randr_crtc_t>& crtcs) const;
     void saveRecord() const;

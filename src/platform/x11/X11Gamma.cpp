@@ -2,7 +2,6 @@
 #include "platform/x11/X11Gamma.h"
 
 #include "platform/Screens.h"
-#include "platform/posix/nightLight.h"
 #include "platform/x11/deviceParts.h"
 
 #include <QGuiApplication>
@@ -49,9 +48,15 @@ void X11Gamma::restore()
 
 bool X11Gamma::anotherNightLight() const
 {
-    // Qt opened $DISPLAY; a night light started in this session has the same value.
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0' && nightLightRuns("/proc", "DISPLAY", display);
+    // By what it does, not by which programs run: a night light switched off, or one that lost
+    // its display, keeps no ramps on it.
+    return m_gamma && m_gamma->held();
+}
+
+void X11Gamma::lookAgain()
+{
+    if (m_gamma)
+        m_gamma->look();
 }
 
 bool X11Gamma::coverDisplays()

@@ -21,8 +21,9 @@ public:
                const WarmthGain& warmth) override;
     void restore() override;
     bool coverDisplays() override;
-    // gammastep or redshift running on this X display.
+    // Another program's ramps are kept on a CRTC, as RandrGamma last judged them.
     bool anotherNightLight() const override;
+    void lookAgain() override;
     // RandR is part of every X server this program runs on.
     bool offered() const override { return true; }
 

@@ -79,8 +79,15 @@ function call(client, method, parameters) {
     check(`${method} answered: ${answer}`, Array.isArray(answer));
 }
 
-const shown = () => global.stage.children.filter(a => a.visible);
-const warmth = () => global.stage.effects[0]?.brightness;
+// The tint's actors, and the warmth's, which multiply what lies beneath through their pipeline.
+const tints = () => global.stage.children.filter(a => !a._pipeline);
+const warmths = () => global.stage.children.filter(a => a._pipeline);
+const shown = () => tints().filter(a => a.visible);
+// The gains every shown warmth actor multiplies by, when all show the same; else nothing.
+const warmth = () => {
+    const gains = warmths().filter(a => a.visible).map(a => a._pipeline.colour.slice(0, 3).join());
+    return gains.length === warmths().length && new Set(gains).size === 1 ? gains[0] : undefined;
+};
 
 const extension = new TintExtension({uuid: 'test'});
 extension.enable();
@@ -88,12 +95,17 @@ spin();
 
 const duskwell = connect();
 call(duskwell, 'SetTint', new GLib.Variant('(dddd)', [1, 0.5, 0, 0.25]));
-check('one tint actor per monitor', global.stage.children.length === 2);
+check('one tint actor per monitor', tints().length === 2);
+const multiplies = a => a._pipeline.blend.replace(/ /g, '') === 'RGBA=ADD(SRC_COLOR*(DST_COLOR),0)';
+check('one warmth actor per monitor, multiplying', warmths().length === 2 &&
+    warmths().every(multiplies) && warmths().every(a => a.reactive === false));
+check('no warmth shown before any is set', warmths().every(a => !a.visible));
 check('both tinted', shown().length === 2 &&
     shown().every(a => a.background_color === '#ff800040'));
 check('no actor takes clicks', global.stage.children.every(a => a.reactive === false));
-check('the second covers the second monitor', global.stage.children[1].x === 1440 &&
-    global.stage.children[1].width === 1024 && global.stage.children[1].height === 768);
+check('the second covers the second monitor', tints()[1].x === 1440 &&
+    tints()[1].width === 1024 && tints()[1].height === 768 && warmths()[1].x === 1440 &&
+    warmths()[1].width === 1024 && warmths()[1].height === 768);
 const read = ask(duskwell, 'GetTint', null);
 check(`read back: ${read}`, read.join() === [true, 1, 0.5, 0, 0.25].join());
 
@@ -105,12 +117,12 @@ call(duskwell, 'Hide', null);
 check('hidden', shown().length === 0);
 check('read back hidden', ask(duskwell, 'GetTint', null)[0] === false);
 
-// Warmth multiplies each channel, on the whole stage; a gain that is no number changes nothing.
+// Warmth multiplies each channel, on every monitor; a gain that is no number changes nothing.
 call(duskwell, 'SetWarmth', new GLib.Variant('(ddd)', [1, 0.75, NaN]));
-check(`warm: ${warmth()}`, warmth()?.join() === [0, -0.25, 0].join());
+check(`warm: ${warmth()}`, warmth() === [1, 0.75, 1].join());
 check('read back warm', ask(duskwell, 'GetWarmth', null).join() === [1, 0.75, 1].join());
 call(duskwell, 'SetWarmth', new GLib.Variant('(ddd)', [1, 1, 1]));
-check('neutral takes the effect off', global.stage.effects.length === 0);
+check('neutral shows no warmth actor', warmths().every(a => !a.visible));
 
 // Any other program is refused while this Duskwell lives; reading is open to all.
 call(duskwell, 'SetTint', new GLib.Variant('(dddd)', [0.5, 0.5, 0.5, 0.5]));
@@ -124,14 +136,16 @@ for (const [method, parameters] of [['Hide', null],
         answer === 'org.freedesktop.DBus.Error.AccessDenied');
 }
 check('the tint stays', shown().length === 2 && shown()[0].background_color === '#80808080');
-check('the warmth stays', warmth()?.join() === [0, -0.5, -0.75].join());
+check('the warmth stays', warmth() === [1, 0.5, 0.25].join());
 check('another program reads', ask(other, 'GetTint', null)[0] === true);
 
 // A monitor unplugged: the layer follows, keeping its colour.
 Main.layoutManager.monitors = [{x: 0, y: 0, width: 800, height: 600}];
 Main.layoutManager.handlers.get('monitors-changed')();
-check('one actor for one monitor', global.stage.children.length === 1 && shown().length === 1 &&
+check('one actor for one monitor', tints().length === 1 && shown().length === 1 &&
     shown()[0].width === 800);
+check('its warmth kept', warmths().length === 1 && warmth() === [1, 0.5, 0.25].join() &&
+    warmths()[0].width === 800);
 
 // Duskwell gone without a word (a crash): the tint and the warmth go too, the extension says it
 // is free, and the next program is obeyed.
@@ -141,7 +155,7 @@ other.signal_subscribe(null, busName, 'Ready', objectPath, null, Gio.DBusSignalF
 duskwell.close_sync(null);
 spin();
 check('the tint left with its Duskwell', shown().length === 0);
-check('the warmth left with its Duskwell', global.stage.effects.length === 0);
+check('the warmth left with its Duskwell', warmths().every(a => !a.visible));
 check('ready again', ready === 1);
 call(other, 'SetTint', new GLib.Variant('(dddd)', [0, 0, 0, 1]));
 check('the next one obeyed', shown().length === 1);
@@ -150,7 +164,7 @@ call(other, 'SetWarmth', new GLib.Variant('(ddd)', [1, 0.5, 0.25]));
 extension.disable();
 spin();
 check('no actor left', global.stage.children.length === 0);
-check('no warmth left', global.stage.effects.length === 0);
+check('no warmth left', warmths().length === 0);
 const bus = Gio.DBus.session;
 const [owned] = bus.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
     'org.freedesktop.DBus', 'NameHasOwner', new GLib.Variant('(s)', [busName]), null,
