@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
 """Runs the real duskwell as a native Wayland client of a real compositor, nested on an Xvfb.
 
-Usage: wayland_e2e.py COMPOSITOR DUSKWELL XHELPER, COMPOSITOR one of sway, kwin, weston.
+Usage: wayland_e2e.py COMPOSITOR DUSKWELL XHELPER, COMPOSITOR one of sway, kwin, labwc, weston.
 
 The compositor draws its output into a window of the harness's Xvfb, so xdotool is the user's
 mouse and the Xvfb's screen shows the compositor's output. Duskwell starts with no X display at
 all and no platform chosen, as a Wayland session starts it. Beside it runs a native GTK window
 that reports the clicks it gets.
 
-- First, on all three, Duskwell started as a launcher may start it, with WAYLAND_DISPLAY unset
+- First, on all four, Duskwell started as a launcher may start it, with WAYLAND_DISPLAY unset
   and then stale but DISPLAY naming the compositor's XWayland: it finds the compositor and lays
   its layer there (or none), so a click over the tint still reaches the native window.
-- sway and KWin (layer-shell): the tint over the white desktop and over the native window, out
+- sway, KWin and labwc (layer-shell): the tint over the white desktop and over the native window, out
   to the output's last column and row; a click under the tint reaches the native window; the
   panel's switch, clicked with the mouse,
   turns the tint off and on again; later launches' options reach the running Duskwell, and a
@@ -99,6 +99,22 @@ belowrule=2
 noborder=true
 noborderrule=2
 """ % (TARGET_AT + PANEL_AT + OUTPUT)
+
+LABWC_RC = """<?xml version="1.0"?>
+<labwc_config>
+  <windowRules>
+    <windowRule identifier="clicktarget" serverDecoration="no">
+      <action name="MoveTo" x="%d" y="%d"/>
+    </windowRule>
+    <windowRule identifier="duskwell" serverDecoration="no">
+      <action name="MoveTo" x="%d" y="%d"/>
+    </windowRule>
+    <windowRule identifier="wallpaper" serverDecoration="no">
+      <action name="MoveTo" x="0" y="0"/>
+    </windowRule>
+  </windowRules>
+</labwc_config>
+""" % (TARGET_AT + PANEL_AT)
 
 WESTON_INI = """[core]
 xwayland=true
@@ -219,6 +235,23 @@ class Desktop:
         self.session.processes.append(ProcessGroup(kwin))
         return "wayland-kwin"
 
+    def start_labwc(self, env):
+        config = os.path.join(self.home, "labwc")
+        os.makedirs(config)
+        own(config)
+        self.write(os.path.join("labwc", "rc.xml"), LABWC_RC)
+        before = top_windows(self.session)
+        self.start(["labwc", "-C", config], dict(env, WLR_BACKENDS="x11", WLR_RENDERER="pixman",
+                                                 WLR_LIBINPUT_NO_DEVICES="1"))
+        socket = wait_for("labwc's socket", lambda: [os.path.basename(p) for p in glob.glob(
+            os.path.join(self.runtime, "wayland-*")) if not p.endswith(".lock")], WAIT_SECONDS)
+        # labwc takes no output size: its output follows the size of the X window that shows it.
+        window = wait_for("labwc's output window", lambda: top_windows(self.session) - before,
+                          WAIT_SECONDS).pop()
+        self.session.run(["xdotool", "windowsize", window, str(self.output[0]),
+                          str(self.output[1])])
+        return socket[0]
+
     def start_weston(self, env):
         ini = self.write("weston.ini", WESTON_INI)
         self.start(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=wayland-w",
@@ -312,8 +345,8 @@ class Target:
     def clicks(self):
         try:
             text = self.process.stdout.read() or ""
-        # The text layer over a non-blocking pipe with nothing in it: TypeError up to Python
-        # 3.13, BlockingIOError from 3.14.
+        # The text layer over a non-blocking pipe with nothing in it: a TypeError up to Python
+        # 3.13, "Read returned None" (BlockingIOError) from 3.14.
         except (TypeError, BlockingIOError):
             text = ""
         return [line for line in text.splitlines() if line.startswith("click")]
@@ -415,6 +448,12 @@ def output_windows(session):
     """The Xvfb windows that show the compositor's outputs (the top-level ones without a name)."""
     tree = session.run(["xwininfo", "-root", "-children"])
     return set(re.findall(r"^\s*(0x[0-9a-f]+) \(has no name\)", tree, re.MULTILINE))
+
+
+def top_windows(session):
+    """Every top-level window of the Xvfb, named or not."""
+    tree = session.run(["xwininfo", "-root", "-children"])
+    return set(re.findall(r"^\s*(0x[0-9a-f]+) ", tree, re.MULTILINE))
 
 
 def check_new_output(session, desktop):
@@ -564,7 +603,9 @@ def run(compositor, duskwell, xhelper):
                       compositor=False, desktop=(0, 0, 0))
     try:
         desktop = Desktop(session, compositor)
-        if compositor == "kwin":
+        # KWin and labwc draw no desktop of their own (swaybg's on labwc 0.8 is a gradient, not
+        # its colour): a white window below the others stands in for one.
+        if compositor in ("kwin", "labwc"):
             desktop.wallpaper = Target(desktop, OUTPUT, "wallpaper", WHITE)
         desktop.target = Target(desktop)
         program = desktop.program = desktop.copy_duskwell(duskwell)
@@ -617,7 +658,7 @@ def in_private_x_sockets(argv):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("sway", "kwin", "weston"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("sway", "kwin", "labwc", "weston"):
         print(__doc__, file=sys.stderr)
         return 2
     compositor, duskwell, xhelper = sys.argv[1], os.path.abspath(sys.argv[2]), \
