@@ -619,8 +619,9 @@ def run(compositor, duskwell, xhelper):
         if compositor == "weston":
             check_no_layer(session, desktop, app)
             check_switch_beside_note(session, desktop)
-            # No way at all: not the same words as a display without ramps.
-            check_warmth_reason(desktop, "not available on this desktop")
+            # No way at all, for the tint as for the warmth: the status names the tint's reason,
+            # the more fundamental one, and never blames the display's ramps.
+            check_warmth_reason(desktop, "not shown: this desktop allows no tint layer")
         else:
             check_layer_shell(session, desktop, app)
         if compositor == "sway":

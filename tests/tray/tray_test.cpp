@@ -119,6 +119,7 @@ TEST(Tray, EachItemRunsWhatThePanelRunsAndTheIconFollowsThePanel)
 TEST(Tray, TheStatusAndTheIconSayWhileTheScreenDoesNotShowTheTint)
 {
     test::TestPlatform doubles;
+    doubles.overlay.warmthProblem.reset(); // as GNOME's extension, the layer carries the warmth
     App app(doubles.platform());
     app.start();
     TrayIcon* tray = app.tray();
