@@ -207,6 +207,9 @@ def night_light_ended(session, gamma, _wmclose):
     session.app.wait(timeout=10)
     session.start_duskwell("--hidden", "--warmth", "6500")
     gamma.wait_text("after kill -9 and a relaunch", before)
+    # The ramps come back early in the start-up, before Duskwell answers SIGTERM as a quit:
+    # end it once it is up, as a user's logout would.
+    wait_status(session)
     _quit(session, gamma, "after the relaunched Duskwell ended", before)
 
 
